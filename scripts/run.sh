@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the optimised game and starts it. Arguments are passed on to the game.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$here/scripts/setup.sh"
+cmake -S "$here" -B "$here/build/release" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$here/build/release" --target quenvar -j"$(nproc)"
+exec "$here/build/release/quenvar" "$@"
