@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace qv {
+
+class CommandStation;
+class Game;
+class Player;
+class QVTile;
+class Unit;
+
+// The seams between the match model and the systems that show it: the HUD with its action bar,
+// tile windows, build window, minimap and debrief, the turn indicator, the fog-of-war mask, the
+// quick-info panels and the effects and sounds. Every call does nothing here; those systems
+// install their own implementation on the match root (`Game::set_hooks`). The match runs and is
+// tested headless with these defaults.
+class MatchHooks {
+ public:
+  virtual ~MatchHooks() = default;
+
+  // HUD.
+  virtual void set_end_turn_toggled(bool /*toggled*/) {}
+  virtual void reset_turn_button() {}
+  virtual void close_actions() {}
+  virtual void clear_selected_tile() {}
+  virtual const QVTile* get_selected_tile() const { return nullptr; }
+  virtual const QVTile* get_hovered_tile() const { return nullptr; }
+  virtual void select_tile(QVTile& /*tile*/) {}
+  virtual bool actions_open_on(const QVTile& /*tile*/) const { return false; }
+  virtual void refresh_actions() {}
+  virtual void close_build_menu() {}
+  virtual void disable_hud() {}
+  virtual void reset_tile(const QVTile& /*tile*/) {}
+  virtual void update_map(const QVTile& /*tile*/) {}
+  virtual void update_station(const CommandStation& /*station*/) {}
+  virtual void clear_indicators() {}
+  virtual void launch_debrief() {}
+
+  // Turn indicator: absent by default.
+  virtual bool has_turn_indicator() const { return false; }
+  virtual bool turn_indicator_animating() const { return false; }
+  virtual void launch_turn_indicator(const Player& /*player*/) {}
+  virtual void turn_indicator_next_player(const Player& /*player*/) {}
+  virtual void turn_indicator_finish() {}
+
+  // Quick-info panels over units.
+  virtual void quick_info_attach(Unit& /*unit*/) {}
+  virtual void quick_info_detach(Unit& /*unit*/) {}
+  virtual void quick_info_show(Unit& /*unit*/, bool /*shown*/) {}
+  virtual void quick_info_update_strength(const Unit& /*unit*/) {}
+  virtual void quick_info_update_icons(const Unit& /*unit*/) {}
+  virtual void quick_info_update_build(const CommandStation& /*station*/) {}
+
+  // Camera.
+  virtual void zoom_to_attack(const Unit& /*attacker*/, const Unit& /*defender*/) {}
+
+  // Effects and sounds. They only change what is seen or heard.
+  virtual void spawn_point_loss(const QVTile& /*tile*/, int /*points*/) {}
+  virtual void spawn_launch_effects(const QVTile& /*tile*/, const Player& /*player*/) {}
+  virtual void spawn_mpa_effects(const QVTile& /*tile*/) {}
+  virtual void spawn_mpa_strength_effects(Unit& /*unit*/) {}
+  virtual void spawn_destroy_effects(Unit& /*unit*/, const std::string& /*fxScene*/,
+                                     const std::string& /*sound*/, bool /*playSound*/) {}
+  virtual void spawn_engine_effects(Unit& /*unit*/, bool /*playSound*/) {}
+  virtual void finish_engine_effects(Unit& /*unit*/) {}
+};
+
+}  // namespace qv
