@@ -36,9 +36,14 @@ class Turn_Snapshot {
     int color = -1;
   };
 
-  // Values above the field widths are clamped (65535 for incomes and counts); at most 255 station
-  // changes are written: the oldest, in order.
+  static constexpr int TYPE_COUNT = 7;
+  static constexpr int MAX_STATION_CHANGES = 255;
+
+  // Values outside the field widths are clamped (0 to 65535 for incomes and counts, 0 to 255 for
+  // coordinates, owners and colours); at most 255 station changes are written, the oldest first.
   static TurnRecord take_snapshot(const Player& player, const std::vector<StationChange>& turnStations = {});
+  static TurnRecord encode(int incomeOre, int incomeEnergy, int totalShips, const int (&types)[TYPE_COUNT],
+                           const std::vector<StationChange>& turnStations);
 
   // Decodes a record; a record cut short leaves the fields it lacks at their defaults and sets
   // `complete` to false.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "game/foundation/dossier.h"
@@ -29,10 +30,11 @@ class BuildItem {
   // reaches the item's energy cost); never below 0.
   void build(const CommandStation& station);
 
-  // Makes the paid ship on `tile`, adds it to the station's faction (unless told not to) and takes
-  // the item out of the station's queue. Returns the unit (owned by the faction once added; the
-  // caller owns the returned node otherwise, through `launched`).
-  Unit* launch(QVTile& tile, CommandStation& station, bool addToPlayer = true);
+  // Makes the paid ship on `tile`, adds it to the station's faction and takes the item out of the
+  // station's queue. Returns the unit, now owned by the faction (nullptr for a type without model).
+  Unit* launch(QVTile& tile, CommandStation& station);
+  // The same without adding the unit: the caller (the computer player) adds it itself.
+  std::unique_ptr<Unit> launch_unadded(QVTile& tile, CommandStation& station);
 
   UnitData dossier;
 };

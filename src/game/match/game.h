@@ -1,11 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include "game/foundation/dossier.h"
 #include "game/generation/turn_snapshot.h"
+#include "game/match/arena.h"
 #include "game/match/match_hooks.h"
+#include "game/match/qvtile.h"
 #include "game/match/territory_generator.h"
 #include "platform/core/node.h"
 #include "platform/core/random.h"
@@ -13,15 +16,20 @@
 
 namespace qv {
 
-class Arena;
 class Player;
-class QVTile;
 
-// The root of a match: the factions and whose turn it is, the turn loop with the factions, the end
-// of the match, the territory worker, and the shut-down of every worker thread.
-class Game : public platform::Node {
+// The root of a match ("/root/Game"): the board, the factions and whose turn it is, the turn loop
+// that it runs with the factions, the end of the match, the territory worker, and the shut-down of
+// every worker thread. It also answers the tiles' sight changes (fog, minimap, ghost images).
+class Game : public platform::Node, public TileHooks {
  public:
-  explicit Game(unsigned rseed = 0);
+  // Particle detail levels, as the settings name them.
+  static constexpr int QUALITY_LOW = 0;
+  static constexpr int QUALITY_MED = 1;
+  static constexpr int QUALITY_HIGH = 2;
+  static constexpr int QUALITY_XHIGH = 3;
+
+  explicit Game(unsigned seed = 0);
   ~Game() override;
 
   TerritoryGenerator TERRITORY_GEN;
@@ -33,15 +41,19 @@ class Game : public platform::Node {
   int playerTurn = 0;
   int finishingTurn = -1;
   std::vector<StationChange> turnStations;
+  // Match options, from the settings.
   bool allVis = false;
   bool noFog = false;
-  int particleDetail = 1;
+  int particleDetail = QUALITY_MED;
+  double vol_sfx = 1.0;
 
-  // The match source: every draw that changes the match. The cosmetic source: draws that only
-  // change what is seen or heard.
+  // The match source, seeded with rseed: every draw that changes the match (tile defence, unit
+  // headings, handles). The cosmetic source: draws that only change what is seen or heard, so that
+  // a match replays from its seed whatever the frame rate.
   platform::Random random;
   platform::Random cosmeticRandom;
 
+  // User signals (the end_turn and end_game signals carry the names of their operations).
   platform::Signal<int, Game*> start_turn;
   platform::Signal<int, Game*> end_turn_signal;
   platform::Signal<Game*> end_game_signal;
@@ -50,15 +62,23 @@ class Game : public platform::Node {
   platform::Signal<int> action_initiated;
   platform::Signal<int> action_activated;
 
-  const Dossier& dossier() const { return dossier_; }
+  // The seams to the HUD, effects and other later systems (null by default).
   MatchHooks& hooks() { return *hooks_; }
+  const MatchHooks& hooks() const { return *hooks_; }
   void set_hooks(std::unique_ptr<MatchHooks> hooks);
 
+  // Translation of the match's own keys (a built-in English text until a table is installed).
+  std::string tr(std::string_view key) const;
+
+  // The board: the root owns it. Its tiles report sight changes to this root.
+  void set_arena(std::unique_ptr<Arena> board);
+  Arena* get_arena() const { return arena; }
+
   void game_loaded();
+  // Only the first list is kept; its factions become children of the root, in order.
   void set_players(std::vector<std::unique_ptr<Player>> list);
   const std::vector<Player*>& get_players() const { return players_; }
   Player* get_player(int playerNum) const;
-  Player* get_local_player() const { return get_player(thisPlayer); }
   bool is_local_turn() const;
   void end_turn();
   void next_turn();
@@ -66,17 +86,48 @@ class Game : public platform::Node {
   bool finish_threads();
   void finish_threads_and_block();
 
-  // The end-of-match analysis: how many were started and whether the debrief was opened.
-  int analysesStarted = 0;
-  bool debriefLaunched = false;
+  // Effects of the match's short events.
+  void spawn_launch_effects(QVTile& tile, Player& player);
+  void spawn_mpa_effects(QVTile& tile);
+  void spawn_mpa_strength_effects(QVTile& tile);
 
+  // Holder nodes.
+  platform::Node* effects = nullptr;
+  platform::Node* ghostUnits = nullptr;
+
+  // Keeps a node alive until the end of the frame when the root is outside a tree.
+  void keep_until_frame_end(std::unique_ptr<platform::Node> node);
+
+  // The end-of-match analysis: started at most once, the debrief launched at most once.
+  bool analysis_started() const { return analysisState_ != AnalysisState::None; }
+  bool debrief_launched() const { return analysisState_ == AnalysisState::Launched; }
+
+  // TileHooks.
+  int local_player() const override { return thisPlayer; }
+  void update_fog(QVTile& tile) override;
+  void update_map(QVTile& tile) override;
+  void show_quick_info(Unit* unit) override;
+  void hide_quick_info(Unit* unit) override;
+  void show_unit(Unit* unit) override;
+  void hide_unit(Unit* unit) override;
+  bool is_ghostable(Unit* unit) override;
+  GhostUnit* make_ghost(Unit* unit) override;
+  void free_ghost(GhostUnit* ghost) override;
+
+ protected:
   void _process(double delta) override;
 
  private:
-  bool analysisRunning_ = false;
-  Dossier dossier_;
+  enum class AnalysisState { None, Running, Done, Launched };
+  // Step 3 of ending a turn: the turn is over, its record is taken.
+  void complete_end_turn();
+
   std::unique_ptr<MatchHooks> hooks_;
+  std::unique_ptr<Arena> arenaOwned_;
   std::vector<Player*> players_;
+  bool playersSet_ = false;
+  AnalysisState analysisState_ = AnalysisState::None;
+  std::vector<std::unique_ptr<platform::Node>> endOfFrame_;
 };
 
 }  // namespace qv

@@ -1,20 +1,18 @@
 #pragma once
 
-#include <glm/vec3.hpp>
+#include <string>
 
-#include "platform/core/node.h"
+#include "game/match/spatial.h"
 
 namespace qv {
 
-// The image of an enemy unit that a faction remembers on a tile it no longer sees.
-class GhostUnit : public platform::Node {
+// The image of an enemy unit that a faction remembers on a tile it no longer sees: the unit's mesh
+// with its faction's ghost material, where and how the unit stood.
+class GhostUnit : public MeshInstance {
  public:
+  GhostUnit() : MeshInstance("GhostUnit") {}
   int playerNum = -1;
   int unitType = -1;
-  std::string mesh;      // the model's geometry, by scene path
-  std::string material;  // the faction's ghost material of the type
-  glm::dvec3 position{0.0};
-  glm::dvec3 rotation{0.0};
 };
 
 }  // namespace qv

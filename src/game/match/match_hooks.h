@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -10,6 +11,7 @@ class Game;
 class Player;
 class QVTile;
 class Unit;
+class destroy_unit_flareblast;
 
 // The seams between the match model and the systems that show it: the HUD with its action bar,
 // tile windows, build window, minimap and debrief, the turn indicator, the fog-of-war mask, the
@@ -53,6 +55,17 @@ class MatchHooks {
   virtual void quick_info_update_icons(const Unit& /*unit*/) {}
   virtual void quick_info_update_build(const CommandStation& /*station*/) {}
 
+  // The faction's territory boundary: rebuilt from its territoryCurves, or taken off the board
+  // when territoryShown is false.
+  virtual void update_territory(const Player& /*player*/) {}
+
+  // End of the match: the analysis worker and the debrief. start_analysis returns false when no
+  // analysis is made; poll_analysis never waits and returns true once it has finished and its
+  // worker is joined.
+  virtual bool start_analysis(const Game& /*game*/) { return false; }
+  virtual bool poll_analysis() { return true; }
+  virtual void cancel_analysis_and_block() {}
+
   // Camera.
   virtual void zoom_to_attack(const Unit& /*attacker*/, const Unit& /*defender*/) {}
 
@@ -64,7 +77,12 @@ class MatchHooks {
   virtual void spawn_destroy_effects(Unit& /*unit*/, const std::string& /*fxScene*/,
                                      const std::string& /*sound*/, bool /*playSound*/) {}
   virtual void spawn_engine_effects(Unit& /*unit*/, bool /*playSound*/) {}
-  virtual void finish_engine_effects(Unit& /*unit*/) {}
+  virtual void finish_engine_effects(Unit& /*unit*/, bool /*hadSound*/) {}
+  virtual void spawn_flame_trails(Unit& /*unit*/, const std::vector<double>& /*yaws*/) {}
+  // A flare over a dying unit; true when one was placed: it calls spawn_exp of the animation when
+  // its own animation reaches the blast. False (the default) runs the blast at once.
+  virtual bool spawn_flare(destroy_unit_flareblast& /*animation*/) { return false; }
+  virtual void fade_flare_sound(destroy_unit_flareblast& /*animation*/) {}
 };
 
 }  // namespace qv

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,14 +19,16 @@ class GhostUnit;
 class QVTile;
 class Unit;
 
-// One faction of a match: its units (children of its "Units" node), colour and handle, loadout,
-// income, turn records and the worker that takes the record of the turn that just ended, and the
-// hand-off of its territory to the territory worker. The computer player extends it; the virtual
-// calls at the end are the seams it fills in.
+// One faction of a match: its units (children of its "Units" node, in the order they were added),
+// colour and handle, loadout, income, turn records with the worker that takes the record of the
+// turn that just ended, and the hand-off of its territory to the territory worker. The computer
+// player extends it; the virtual calls at the end are the seams it fills in.
 class Player : public platform::Node {
  public:
   static constexpr int MAX_HANDLE_LENGTH = 10;
 
+  // The handle, when empty, is made from the translation of "label_player_handle" (the local
+  // player) or "label_bot_handle" with the match's random source.
   Player(Game* game, int num, int color, std::string handle = {});
   ~Player() override;
 
@@ -44,7 +45,7 @@ class Player : public platform::Node {
   std::shared_ptr<TerritoryCurveTrac> territoryMutex;
   std::shared_ptr<TerritoryCurveTrac> territoryMutexOnDeck;
   std::vector<std::shared_ptr<TerritoryCurveTrac>> territoryMutexCancelled;
-  // The latest boundary curves shown as the faction's territory; empty when it has none.
+  // The boundary curves shown as the faction's territory, and whether they are on the board.
   std::vector<BoundaryCurve> territoryCurves;
   bool territoryShown = false;
 
@@ -57,37 +58,47 @@ class Player : public platform::Node {
   Unit* unit_at(int index) const;
   bool is_alive() const { return unit_count() > 0; }
   std::vector<const QVTile*> get_territory() const;
+  std::string get_material(int unitType) const;
+  std::string get_ghost_material(int unitType) const;
   std::unique_ptr<GhostUnit> get_ghost(int unitType) const;
 
-  // Takes ownership of the unit (its tile set already) and puts it on the board.
+  // Takes the unit (its tile set already) and puts it on the board; returns it.
   Unit* add_unit(std::unique_ptr<Unit> unit);
   void remove_unit(Unit& unit, bool checkAlive = true);
   virtual void start_turn();
   void finish_turn();
+  // The record of the faction's turn; with a station-change list, its changes are written and the
+  // list is emptied.
   static TurnRecord turn_snapshot(const Player& player, std::vector<StationChange>* turnStations);
   void calc_boundaries();
-  void cleanup();
+  void cleanup() override;
 
-  // The turn-record worker.
-  bool snapshot_running() const { return snapshotThread.joinable(); }
+  // The turn-record worker: running between finish_turn and the frame that collects its record.
+  bool snapshot_running() const { return recordPending_; }
+  // Non-blocking: true when no worker is left (a finished one is joined, its record kept for the
+  // next frame's step).
+  bool poll_snapshot_finished();
   void join_snapshot();
 
-  void _process(double delta) override;
-
   // Seams for the computer player; a plain faction has no memory and no planner.
-  virtual bool is_computer() const { return false; }
+  virtual bool is_computer() const { return !is_local_player(); }
   virtual void exec_next_task() {}
   virtual void exec_ai() {}
   virtual void start_planning() {}
-  virtual bool is_enemy(int /*playerNum*/) const { return true; }
+  virtual bool is_enemy(int playerNum) const { return playerNum != num_; }
   virtual bool has_station_tile(const QVTile& /*tile*/) const { return false; }
   virtual void unit_sighted(const Unit& /*unit*/) {}
   virtual void erase_unit(const Unit& /*unit*/, bool /*keepCount*/) {}
   virtual void erase_command_station(const QVTile& /*tile*/, bool /*keepCount*/) {}
   virtual bool update_tile(const QVTile& /*tile*/) { return false; }
-  // Whether the planner is still in its main loop (read under its lock by the computer player).
   virtual bool planner_running() const { return false; }
   virtual bool planner_in_loop() const { return false; }
+  // Shut-down of the planner: the non-blocking poll and the blocking form.
+  virtual bool poll_planner_finished() { return true; }
+  virtual void cancel_ai_and_block() {}
+
+ protected:
+  void _process(double delta) override;
 
  private:
   void step_turn_start();
@@ -98,8 +109,8 @@ class Player : public platform::Node {
   std::thread snapshotThread;
   std::mutex snapshotMutex;
   bool snapshotFinished = true;
+  bool recordPending_ = false;  // finish_turn has run and its record is not collected yet
   TurnRecord snapshotResult;
-  std::vector<std::unique_ptr<Unit>> pendingFree_;
 };
 
 }  // namespace qv

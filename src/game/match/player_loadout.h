@@ -6,7 +6,7 @@ namespace qv {
 
 class Unit;
 
-// A faction's counts by unit type: the units it has of each type and, at index UNIT_MPA, the MPA
+// A faction's counts by unit type: the units it has of each type and, at index QV::UNIT_MPA, the MPA
 // its units hold. The computer player's loadout extends it with the builds in progress.
 class PlayerLoadout {
  public:

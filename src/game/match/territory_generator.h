@@ -1,24 +1,20 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
-#include <glm/vec3.hpp>
+#include "platform/math/curve3d.h"
 
 namespace qv {
 
 class QVTile;
 
-// A closed boundary curve in the board's plane: points with handles relative to the point; the
-// last point repeats the first.
-struct BoundaryCurvePoint {
-  glm::dvec3 position{0.0};
-  glm::dvec3 in{0.0};
-  glm::dvec3 out{0.0};
-};
-using BoundaryCurve = std::vector<BoundaryCurvePoint>;
+// A closed boundary curve in the board's plane; its last point repeats the first.
+using BoundaryCurve = platform::Curve3D;
 
 // The territory record shared by a faction and the territory worker; every field is read and
 // written only under `lock`.
@@ -54,15 +50,19 @@ class TerritoryGenerator {
   // Main thread: false when the task list is busy (offer again next frame).
   bool add_task(std::shared_ptr<TerritoryCurveTrac> task);
 
-  // Shut-down steps of the match root.
-  bool poll_finish();      // never waits for a lock; true once the worker has ended
-  void finish_and_block();  // cancels every waiting record and joins the worker
+  // Shut-down steps of the match root. poll_finish never waits for a lock: while the worker is busy
+  // it cancels the waiting records whose lock is free and returns false; once the worker has left
+  // its loop it joins it and returns true. finish_and_block cancels every waiting record and joins.
+  bool poll_finish();
+  void finish_and_block();
+  bool thread_active() const { return thread.joinable(); }
 
   // The whole job for one record (worker thread; public for tests and benchmarks).
   static void generate_curves(TerritoryCurveTrac& task);
-  // The walk on its own: boundaries of a territory, in walk order.
+  // The walks on their own: the boundaries of a territory, in walk order. `stop` is asked after
+  // each walk and ends the search when it returns true.
   static std::vector<Boundary> create_boundaries(const std::vector<const QVTile*>& territory,
-                                                 const bool* cancelled = nullptr);
+                                                 const std::function<bool()>& stop = {});
   static std::vector<BoundaryCurve> create_boundary_curves(const std::vector<Boundary>& boundaries);
   static BoundaryCurve create_boundary_circle(const QVTile& tile);
   static BoundaryCurve create_boundary_curve(const Boundary& boundary);

@@ -7,34 +7,34 @@
 
 #include <glm/vec3.hpp>
 
-#include "game/foundation/dossier.h"
-#include "platform/core/node.h"
+#include "game/match/spatial.h"
 
 namespace qv {
 
 class Attack;
-class CommandStation;
 class Game;
 class GhostUnit;
 class NullAttack;
 class Player;
 class QVTile;
 class UnitAnimation;
+class Unit;
 
-// Builds an attack or counter-attack animation of a unit type (the weapon animations later
-// provide their own; the base attack turns the unit and resolves the combat).
+// Builds an attack or counter-attack animation of a unit type. The weapon spawn, when the type has
+// one, is a fresh instance of its scene.
 using AttackFactory = std::function<std::shared_ptr<Attack>(
-    Unit& attacker, Unit& defender, const glm::dvec3& faceVector, int numberOfShots,
-    std::unique_ptr<platform::Node> weaponSpawn, bool isCounterAttack, int damageReceived)>;
-// Builds the destruction animation of a unit type.
-using DestroyFactory = std::function<std::shared_ptr<UnitAnimation>(
-    Unit& unit, std::string fx, std::shared_ptr<NullAttack> clearAnim)>;
+    Unit& attacker, Unit& defender, const glm::vec3& faceVector, int numberOfShots,
+    std::unique_ptr<Spatial> weaponSpawn, bool isCounterAttack, int damageReceived)>;
+// Builds the destruction animation of a unit type with its effect scene (empty for none) and the
+// placeholder of the unit that waits for the death.
+using DestroyFactory =
+    std::function<std::shared_ptr<UnitAnimation>(Unit& unit, const std::string& fx, std::shared_ptr<NullAttack> clearAnim)>;
 
 // A piece on the board: one of the ship types or, through CommandStation, a station. It stands on
 // one tile under the "Units" node of its faction, carries its type's data and one animation slot.
-class Unit : public platform::Node {
+class Unit : public Spatial {
  public:
-  Unit();
+  explicit Unit(std::string name = "Unit");
   ~Unit() override;
 
   // Settings of the unit type, filled in by the type's model scene.
@@ -47,14 +47,14 @@ class Unit : public platform::Node {
   std::string attackWeaponSpawn;  // scene path, empty for none
   bool randomWeaponSpawn = false;
   int numberOfAttackShots = 1;
-  glm::dvec3 attackFaceVector{0.0, 0.0, 1.0};
+  glm::vec3 attackFaceVector{0.0f, 0.0f, 1.0f};
   AttackFactory counterAttackAnimation;  // empty: the type never strikes back (the Aurora aside)
   std::string counterAttackWeaponSpawn;
   bool randomCounterAttackWeaponSpawn = false;
   int numberOfCounterAttackShots = 1;
-  glm::dvec3 counterAttackFaceVector{0.0, 0.0, 1.0};
-  DestroyFactory destroyAnimation;
-  std::string destroyFX;  // scene path, empty for none
+  glm::vec3 counterAttackFaceVector{0.0f, 0.0f, 1.0f};
+  DestroyFactory destroyAnimation;  // empty: the plain destruction
+  std::string destroyFX;            // scene path, empty for none
 
   // Values copied from the unit data table.
   double moveRange = 0.0;
@@ -75,16 +75,15 @@ class Unit : public platform::Node {
   std::shared_ptr<UnitAnimation> animation;
   bool initialized = false;
   bool execAI_Task = false;
-  platform::Node* geom = nullptr;
-
-  // Place on the board: position in world units and rotation (Euler angles, yaw about +Y).
-  glm::dvec3 position{0.0};
-  glm::dvec3 rotation{0.0};
+  MeshInstance* geom = nullptr;
 
   void init_from_dossier();
   QVTile* get_tile() const { return tile; }
-  Player* get_player() const;
+  Player* get_player() const { return player; }
+  int get_player_number() const;
   Game* get_game() const;
+  bool is_command_station() const;
+  bool is_local() const;  // owned by the local player
 
   void set_animation(std::shared_ptr<UnitAnimation> anim);
   const std::shared_ptr<UnitAnimation>& get_animation() const { return animation; }
@@ -108,7 +107,7 @@ class Unit : public platform::Node {
   void update_button_state();
   void reset_tile_display();
 
-  // Searches.
+  // Searches. The list forms empty `tiles`, fill it and return it.
   std::vector<QVTile*> get_visible_range(QVTile* origin = nullptr) const;
   std::vector<QVTile*>& get_movement_range(std::vector<QVTile*>& tiles) const;
   std::vector<QVTile*> get_movement_range() const;
@@ -126,33 +125,26 @@ class Unit : public platform::Node {
   void remove_vis_from_tiles(const std::vector<QVTile*>& tiles);
   void remove_vis_from_tiles();
 
-  // Actions.
+  // Actions. A path starts with the unit's own tile.
   void move_along_path(std::vector<QVTile*> path);
   void end_move(QVTile& origin, QVTile& dest);
   void attack_tile(QVTile& tileToAttack);
   bool counter_attack(QVTile& tileToAttack, int damage = 0);
   bool subtract_hp(int amount);
   virtual bool damage_unit(int amount, std::shared_ptr<NullAttack> clearAnim = nullptr);
+  // Takes the unit off the board (the faction frees it).
   virtual void delete_unit();
 
-  // Node callbacks: entering the board, and the per-frame step of the animation slot.
+ protected:
   void _enter_tree() override;
   void _process(double delta) override;
-
-  // The world transform: rotation by `rotation` then translation to `position`.
-  glm::dvec3 to_global(const glm::dvec3& local) const;
-  glm::dvec3 basis_x() const;  // the unit's own +X axis in world space
-  glm::dvec3 basis_z() const;  // the unit's own +Z axis in world space
-  double get_yaw() const { return rotation.y; }
-  void set_yaw(double yaw) { rotation = glm::dvec3(0.0, yaw, 0.0); }
-
- protected:
+  void _physics_process(double delta) override;
   // Steps that the station adds when it enters the board.
   virtual void entered_board() {}
 
  private:
-  void step_physics(double delta);
-  bool phyActive_ = false;
+  std::unique_ptr<Spatial> instance_spawn(const std::string& scene) const;
+  bool onBoard_ = false;
 };
 
 }  // namespace qv

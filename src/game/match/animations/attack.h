@@ -6,7 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include "game/match/animations/unit_animation.h"
-#include "platform/core/node.h"
+#include "game/match/spatial.h"
 #include "platform/core/object.h"
 
 namespace qv {
@@ -14,54 +14,63 @@ namespace qv {
 class Unit;
 
 // An attack or counter-attack between two units, in the attacker's slot: it turns the attacker
-// toward its target, computes where the shots leave and strike, and resolves the combat at its
-// end. The weapon animations of the unit types extend it; the base ends as soon as its turn and
-// its shots are done.
+// toward its target, computes in one physics step where the shots leave the weapon spawn and strike
+// the target's hull, and resolves the combat at its end. The weapon animations of the unit types
+// extend it; the base ends as soon as its turn and its shots are done.
 class Attack : public UnitAnimation {
  public:
   using PLACEHOLDER = NullAttack;
 
   struct Shot {
-    glm::dvec3 origin{0.0};
-    glm::dvec3 dest{0.0};
-    glm::dvec3 norm{0.0, 1.0, 0.0};
+    glm::vec3 origin{0.0f};
+    glm::vec3 dest{0.0f};
+    glm::vec3 norm{0.0f, 1.0f, 0.0f};
   };
 
-  // Redraws of an aim point that missed the hull, per shot; past it the shot strikes the aim point.
-  static constexpr int MAX_AIM_REDRAWS = 64;
+  // Aim points drawn for one shot at most; a hull that rays never hit gets its shot at the last
+  // aim point drawn.
+  static constexpr int MAX_AIM_DRAWS = 32;
   static constexpr double NO_TURN_ANGLE = 0.03490705995287546;
 
-  Attack(Unit& attackUnit, Unit& defendUnit, const glm::dvec3& faceVector, int numberOfShots,
-         std::unique_ptr<platform::Node> weaponSpawnInstance, bool isCounterAttack = false,
-         int damageReceived = 0);
+  Attack(Unit& attackUnit, Unit& defendUnit, const glm::vec3& faceVector, int numberOfShots,
+         std::unique_ptr<Spatial> weaponSpawnInstance, bool isCounterAttack = false, int damageReceived = 0);
   ~Attack() override;
+
+  // The factory for unit types whose weapon animation comes later.
+  static std::shared_ptr<Attack> make(Unit& attacker, Unit& defender, const glm::vec3& faceVector, int numberOfShots,
+                                      std::unique_ptr<Spatial> weaponSpawn, bool isCounterAttack, int damageReceived);
 
   bool update(double delta) override;
   bool phy_update(double delta) override;
-  // Frees the weapon spawn and resolves the combat.
+  // Frees the weapon spawn and resolves the combat; the result tells whether the attacker's slot
+  // may be emptied.
   bool finish();
 
   platform::Weak<Unit> attacker;
   platform::Weak<Unit> defender;
   double ROTSPEED = 1.5;
   bool initRot = true;
-  glm::dvec3 startAngle{0.0};
-  glm::dvec3 endAngle{0.0};
+  glm::vec3 startAngle{0.0f};
+  glm::vec3 endAngle{0.0f};
   double rotPerc = 0.0;
   int numShots = 1;
-  std::unique_ptr<platform::Node> shotSpawn;
+  platform::Weak<Spatial> shotSpawn;
   std::vector<Shot> shotInfo;
   bool shotsDone = false;
   bool isCounterAttack = false;
   int damageReceived = 0;
   bool randomSpawn = false;
+  // The defender's placeholder, released when the combat is resolved.
+  std::shared_ptr<NullAttack> defenderWait;
 
  protected:
-  // The base update: the turn; true once it is over.
+  // The base update: the turn; true once it is over (false in every frame of the turn).
   bool update_turn(double delta);
 
  private:
-  bool finished_ = false;
+  void free_spawn();
+  std::unique_ptr<Spatial> ownedSpawn_;  // kept here when the match has no "Effects" node
+  bool resolved_ = false;
 };
 
 }  // namespace qv
