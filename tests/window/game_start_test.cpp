@@ -24,9 +24,7 @@ using qvtest::GameProcess;
 // Generous: a sanitizer build under a busy machine starts slowly. Normal runs take well under a second.
 constexpr auto START_TIMEOUT = 20s;
 
-void skip_without_display(const std::string& driver) {
-  if (driver == "x11" && std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
-}
+bool no_display_for(const std::string& driver) { return driver == "x11" && std::getenv("DISPLAY") == nullptr; }
 
 GameProcess::Env video_env(const std::string& driver) {
   return {{"SDL_VIDEODRIVER", driver}, {"SDL_AUDIODRIVER", "dummy"}};
@@ -43,7 +41,7 @@ void expect_clear_screenshot(const std::filesystem::path& file, int width, int h
 class GameWindow : public testing::TestWithParam<std::string> {};
 
 TEST_P(GameWindow, DrawsTheClearColourAndQuitsAfterTheFrameLimit) {
-  skip_without_display(GetParam());
+  if (no_display_for(GetParam())) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
   qvtest::TempDir dir;
   const auto shot = dir.path() / "shot.png";
   GameProcess game({"--frames", "3", "--screenshot", shot.string(), "--size", "320x200"}, video_env(GetParam()),
@@ -68,7 +66,7 @@ void PrintTo(const QuitSignal& c, std::ostream* out) { *out << c.driver << " " <
 class GameQuitSignal : public testing::TestWithParam<QuitSignal> {};
 
 TEST_P(GameQuitSignal, ExitsCleanlyWithAScreenshotOfTheLastFrame) {
-  skip_without_display(GetParam().driver);
+  if (no_display_for(GetParam().driver)) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
   qvtest::TempDir dir;
   const auto shot = dir.path() / "shot.png";
   GameProcess game({"--screenshot", shot.string(), "--size", "200x120"}, video_env(GetParam().driver), dir.path());
