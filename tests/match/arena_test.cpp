@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/core/scene_tree.h"
 #include "support/board_fixture.h"
 
 using qv::Arena;
@@ -14,12 +15,36 @@ using qv::QVTile;
 
 namespace {
 
-class CountingArena : public Arena {
+// A node that waits for the board, as the fog mask and the camera do.
+class Waiter : public platform::Node, public qv::MapInitListener {
  public:
+  using platform::Node::Node;
   int notified = 0;
+  int tilesSeen = 0;
+  const Arena* arena = nullptr;
+  void map_initialized() override {
+    ++notified;
+    tilesSeen = arena ? static_cast<int>(arena->get_arena().size()) : -1;
+  }
+};
 
- protected:
-  void notify_map_initialized() override { ++notified; }
+// The match scene's layout: "Game" holding "Arena" holding "FogControl", and a waiting node.
+struct MatchTree {
+  platform::SceneTree tree;
+  Arena* arena = nullptr;
+  Waiter* waiter = nullptr;
+  platform::Node* fog = nullptr;
+
+  MatchTree() {
+    // Built whole, then added, as a scene is instanced.
+    auto game = std::make_unique<platform::Node>("Game");
+    arena = game->add_child(std::make_unique<Arena>());
+    fog = arena->add_child(std::make_unique<platform::Node>("FogControl"));
+    waiter = game->add_child(std::make_unique<Waiter>("Camera"));
+    waiter->arena = arena;
+    tree.get_root()->add_child(std::move(game));
+    waiter->add_to_group("map_init_notify");
+  }
 };
 
 }  // namespace
@@ -115,15 +140,25 @@ TEST(Arena, WorldToTileAtColumnEdgesAndOutside) {
   }
 }
 
-TEST(Arena, SecondInitArenaChangesNothingAndDoesNotNotify) {
-  CountingArena arena;
+TEST(Arena, IsTheNodeArenaAndFindsItsFogMask) {
+  MatchTree match;
+  EXPECT_EQ(match.arena->get_path(), "/root/Game/Arena");
+  EXPECT_EQ(match.arena->get_fog_control(), match.fog);
+  EXPECT_FALSE(match.arena->is_processing());
+}
+
+TEST(Arena, InitArenaNotifiesTheWaitingNodesOnceTheBoardIsReady) {
+  MatchTree match;
+  Arena& arena = *match.arena;
   ASSERT_TRUE(arena.init_arena(qvtest::make_tiles(4, 3), 4, 3, QV::ARENA_RED, QV::ARENA_GREEN));
-  EXPECT_EQ(arena.notified, 1);
+  EXPECT_EQ(match.waiter->notified, 1);
+  EXPECT_EQ(match.waiter->tilesSeen, 12);
   EXPECT_TRUE(arena.get_loaded());
   const QVTile* first = arena.get_tile(0, 0);
 
+  // A second call changes nothing and does not notify again.
   EXPECT_TRUE(arena.init_arena(qvtest::make_tiles(6, 5), 6, 5, QV::ARENA_BLUE, QV::ARENA_BLUE));
-  EXPECT_EQ(arena.notified, 1);
+  EXPECT_EQ(match.waiter->notified, 1);
   EXPECT_EQ(arena.get_map_width(), 4);
   EXPECT_EQ(arena.get_map_height(), 3);
   EXPECT_EQ(arena.get_color_int_scheme1(), QV::ARENA_RED);
@@ -171,14 +206,14 @@ TEST(Arena, TileListsThatDoNotMatchTheSizeAreRefused) {
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
+    MatchTree match;
     testing::internal::CaptureStdout();
-    CountingArena arena;
-    EXPECT_FALSE(arena.init_arena(std::move(c.tiles), c.width, c.height, 0, 1));
+    EXPECT_FALSE(match.arena->init_arena(std::move(c.tiles), c.width, c.height, 0, 1));
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Arena: "), std::string::npos);
-    EXPECT_FALSE(arena.get_loaded());
-    EXPECT_EQ(arena.notified, 0);
-    EXPECT_EQ(arena.get_tile(0, 0), nullptr);
+    EXPECT_FALSE(match.arena->get_loaded());
+    EXPECT_EQ(match.waiter->notified, 0);
+    EXPECT_EQ(match.arena->get_tile(0, 0), nullptr);
   }
 }
 

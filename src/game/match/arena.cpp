@@ -1,10 +1,24 @@
 #include "game/match/arena.h"
 
+#include "platform/core/scene_tree.h"
 #include "platform/io/log.h"
 
 #include <cmath>
 
 namespace qv {
+
+Arena::Arena() : platform::Node("Arena") {}
+
+void Arena::_enter_tree() {
+  // The board has no per-frame work.
+  set_process(false);
+  set_physics_process(false);
+}
+
+void Arena::_ready() {
+  // The children are in place by now, whichever way the scene was put together.
+  fogControl = get_node("FogControl");
+}
 
 bool Arena::init_arena(TileList arena, int width, int height, int colorInt1, int colorInt2) {
   if (LOADED) return true;
@@ -39,7 +53,9 @@ bool Arena::init_arena(TileList arena, int width, int height, int colorInt1, int
     tile->set_surrounding(full);
   }
 
-  notify_map_initialized();
+  if (platform::SceneTree* tree = get_tree()) {
+    tree->call_group<MapInitListener>("map_init_notify", &MapInitListener::map_initialized);
+  }
   return true;
 }
 

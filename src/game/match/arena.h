@@ -7,19 +7,26 @@
 
 #include "game/foundation/qv.h"
 #include "game/match/qvtile.h"
+#include "platform/core/node.h"
+#include "platform/core/object.h"
 
 namespace qv {
 
+// Nodes in the group "map_init_notify" that implement this are told once the board is ready.
+class MapInitListener {
+ public:
+  virtual ~MapInitListener() = default;
+  virtual void map_initialized() = 0;
+};
+
 // The board of a match: MAP_WIDTH columns by MAP_HEIGHT rows of hex tiles, kept column by column in
-// one list (the tile of column x and row y is at x * MAP_HEIGHT + y). It owns its tiles.
-class Arena {
+// one list (the tile of column x and row y is at x * MAP_HEIGHT + y). It owns its tiles. The node
+// "Arena" under the match root, parent of the board's presentation and input nodes.
+class Arena : public platform::Node {
  public:
   using TileList = std::vector<std::unique_ptr<QVTile>>;
 
-  Arena() = default;
-  Arena(const Arena&) = delete;
-  Arena& operator=(const Arena&) = delete;
-  virtual ~Arena() = default;
+  Arena();
 
   // Takes over the tiles of a new or rebuilt match, links their neighbours and tells the group
   // "map_init_notify" that the board is ready. Does nothing once loaded. A list that does not hold
@@ -49,12 +56,15 @@ class Arena {
   void set_color_int_scheme1(int colorInt);
   void set_color_int_scheme2(int colorInt);
 
+  // The fog-of-war mask, the child "FogControl" found when the board is ready in the tree; null before.
+  platform::Node* get_fog_control() const { return fogControl.get(); }
+
   // Frees every tile, column by column.
-  void cleanup();
+  void cleanup() override;
 
  protected:
-  // Called once the board is loaded; tells the nodes that wait for the board.
-  virtual void notify_map_initialized() {}
+  void _enter_tree() override;
+  void _ready() override;
 
  private:
   bool LOADED = false;
@@ -63,6 +73,7 @@ class Arena {
   TileList ARENA;
   int colorIntScheme1 = QV::ARENA_CYAN;
   int colorIntScheme2 = QV::ARENA_PURPLE;
+  platform::Weak<platform::Node> fogControl;
 };
 
 }  // namespace qv
