@@ -24,8 +24,13 @@ void sync_folder(const std::filesystem::path& folder) {
 
 std::filesystem::path temp_path_for(const std::filesystem::path& target) {
   static std::atomic<unsigned> counter{0};
-  std::string name = "." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                     std::to_string(counter++);
+  // Hidden, and named after the target so that a left-over is easy to place.
+  std::string name(".");
+  name.append(target.filename().string());
+  name.append(".tmp");
+  name.append(std::to_string(::getpid()));
+  name.append("-");
+  name.append(std::to_string(counter++));
   return target.parent_path() / name;
 }
 
