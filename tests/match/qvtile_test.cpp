@@ -133,6 +133,27 @@ TEST(QVTile, DefenseDrawsOnlyInTwoKindsOfTerrain) {
   }
 }
 
+TEST(QVTile, DefenseWithTheMatchRandomSourceFollowsItsOdds) {
+  QVTile cloudAsteroid(0, 0, 2, nullptr, QV::ARENA_BLUE);
+  cloudAsteroid.set_asteroid_props(qv::AsteroidProps{});
+  QVTile openEmpty(1, 0, 2);
+  platform::Random random(12345);
+  int absorbed = 0;
+  int weakened = 0;
+  constexpr int reads = 10000;
+  for (int i = 0; i < reads; ++i) {
+    const double a = cloudAsteroid.defense(random);
+    const double b = openEmpty.defense(random);
+    ASSERT_TRUE(a == 1.0 || a == 0.6) << a;
+    ASSERT_TRUE(b == -0.5 || b == 0.0) << b;
+    absorbed += a == 1.0;
+    weakened += b == -0.5;
+  }
+  // One time in five, with a wide margin for a fixed seed.
+  EXPECT_NEAR(absorbed / double(reads), 0.2, 0.03);
+  EXPECT_NEAR(weakened / double(reads), 0.2, 0.03);
+}
+
 TEST(QVTile, NeighbourCoordinatesFollowTheFixedOrder) {
   using V = glm::ivec2;
   const std::vector<V> even = {V(4, 4), V(5, 4), V(5, 5), V(4, 6), V(3, 5), V(3, 4)};

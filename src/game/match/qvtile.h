@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/foundation/qv.h"
+#include "platform/core/random.h"
 
 namespace qv {
 
@@ -125,6 +126,10 @@ class QVTile {
     if (in_cloud() && has_asteroid()) return draw() < 0.2 ? 1.0 : 0.6;
     if (!in_cloud() && !has_asteroid() && !has_star()) return draw() < 0.2 ? -0.5 : 0.0;
     return get_raw_defense();
+  }
+  // The same with the match's random source.
+  double defense(platform::Random& random) const {
+    return defense([&random] { return random.randf(); });
   }
 
   // Occupation. A unit never changes faction, so its faction is recorded with it.
