@@ -12,9 +12,9 @@ namespace {
 using qv::Dossier;
 using qv::UnitData;
 
-constexpr int kTargets[] = {qv::UNIT_NIGHTHAWK,       qv::UNIT_GAUMOND, qv::UNIT_THANANOS,
-                            qv::UNIT_AURORA,          qv::UNIT_COMMAND_STATION,
-                            qv::UNIT_CARGOSHIP};
+constexpr int kTargets[] = {qv::QV::UNIT_NIGHTHAWK,       qv::QV::UNIT_GAUMOND, qv::QV::UNIT_THANANOS,
+                            qv::QV::UNIT_AURORA,          qv::QV::UNIT_COMMAND_STATION,
+                            qv::QV::UNIT_CARGOSHIP};
 
 UnitData get(int type) {
   const auto d = Dossier().get(type);
@@ -24,8 +24,8 @@ UnitData get(int type) {
 
 TEST(Dossier, NonUnitTypesGiveNothing) {
   const Dossier dossier;
-  for (int type : {-1, int{qv::TOTAL_TYPES}, 100}) EXPECT_FALSE(dossier.get(type).has_value()) << type;
-  for (int type = 0; type < qv::TOTAL_TYPES; ++type) {
+  for (int type : {-1, qv::QV::TOTAL_TYPES, 100}) EXPECT_FALSE(dossier.get(type).has_value()) << type;
+  for (int type = 0; type < qv::QV::TOTAL_TYPES; ++type) {
     const auto d = dossier.get(type);
     ASSERT_TRUE(d.has_value()) << type;
     EXPECT_EQ(d->type, type);
@@ -34,61 +34,61 @@ TEST(Dossier, NonUnitTypesGiveNothing) {
 
 TEST(Dossier, RecordsAreFreshCopies) {
   const Dossier dossier;
-  auto first = dossier.get(qv::UNIT_AURORA).value();
+  auto first = dossier.get(qv::QV::UNIT_AURORA).value();
   first.oreCost = 1;
-  first.attackValues.set(qv::UNIT_THANANOS, 99);
+  first.attackValues.set(qv::QV::UNIT_THANANOS, 99);
   first.name = "changed";
-  const auto second = dossier.get(qv::UNIT_AURORA).value();
+  const auto second = dossier.get(qv::QV::UNIT_AURORA).value();
   EXPECT_EQ(second.oreCost, 200);
-  EXPECT_EQ(second.attackValues.at(qv::UNIT_THANANOS), 4);
+  EXPECT_EQ(second.attackValues.at(qv::QV::UNIT_THANANOS), 4);
   EXPECT_EQ(second.name, "unit_name_aurora");
 }
 
 // Spot checks of the figures that shape play: the ranges of the artillery ships, what stations and
 // cargo ships hold, and costs.
 TEST(Dossier, RangesAllowancesAndCosts) {
-  const UnitData thananos = get(qv::UNIT_THANANOS);
+  const UnitData thananos = get(qv::QV::UNIT_THANANOS);
   EXPECT_EQ(thananos.attackRange, 5.0);
   EXPECT_EQ(thananos.minAttackRange, 2.0);
   EXPECT_EQ(thananos.sensorRange, 8.0);
   EXPECT_EQ(thananos.moveRange, 4.0);
-  const UnitData aurora = get(qv::UNIT_AURORA);
+  const UnitData aurora = get(qv::QV::UNIT_AURORA);
   EXPECT_EQ(aurora.attackRange, 4.0);
   EXPECT_EQ(aurora.minAttackRange, 1.0);
   EXPECT_EQ(aurora.oreCost, 200);
   EXPECT_EQ(aurora.energyCost, 4);
-  const UnitData station = get(qv::UNIT_COMMAND_STATION);
+  const UnitData station = get(qv::QV::UNIT_COMMAND_STATION);
   EXPECT_EQ(station.moveRange, 0.0);
   EXPECT_EQ(station.maxMoves, 0);
   EXPECT_EQ(station.maxMPA, 10);
   EXPECT_EQ(station.sensorRange, 7.0);
   EXPECT_EQ(station.oreCost, 0);
-  const UnitData cargo = get(qv::UNIT_CARGOSHIP);
+  const UnitData cargo = get(qv::QV::UNIT_CARGOSHIP);
   EXPECT_EQ(cargo.maxAttacks, 0);
   EXPECT_EQ(cargo.maxMPA, 4);
   EXPECT_EQ(cargo.moveRange, 8.0);
-  const UnitData mpa = get(qv::UNIT_MPA);
+  const UnitData mpa = get(qv::QV::UNIT_MPA);
   EXPECT_EQ(mpa.oreCost, 24);
   EXPECT_EQ(mpa.energyCost, 3);
   EXPECT_EQ(mpa.maxMoves, 0);
-  EXPECT_EQ(get(qv::UNIT_NIGHTHAWK).attackRange, 1.0);
-  for (int type = 0; type < qv::TOTAL_TYPES; ++type) EXPECT_EQ(get(type).maxStrength, 10) << type;
+  EXPECT_EQ(get(qv::QV::UNIT_NIGHTHAWK).attackRange, 1.0);
+  for (int type = 0; type < qv::QV::TOTAL_TYPES; ++type) EXPECT_EQ(get(type).maxStrength, 10) << type;
 }
 
 TEST(Dossier, AttackValues) {
   // The table is not symmetric: a Nighthawk hits a Gaumond hard, a Gaumond hits a Nighthawk softly.
-  EXPECT_EQ(get(qv::UNIT_NIGHTHAWK).attackValues.at(qv::UNIT_GAUMOND), 8);
-  EXPECT_EQ(get(qv::UNIT_GAUMOND).attackValues.at(qv::UNIT_NIGHTHAWK), 1);
-  EXPECT_EQ(get(qv::UNIT_NIGHTHAWK).attackValues.at(qv::UNIT_COMMAND_STATION), 0);
-  EXPECT_EQ(get(qv::UNIT_AURORA).attackValues.at(qv::UNIT_COMMAND_STATION), 4);
-  EXPECT_EQ(get(qv::UNIT_THANANOS).attackValues.at(qv::UNIT_NIGHTHAWK), 8);
-  EXPECT_EQ(get(qv::UNIT_COMMAND_STATION).attackValues.at(qv::UNIT_GAUMOND), 3);
+  EXPECT_EQ(get(qv::QV::UNIT_NIGHTHAWK).attackValues.at(qv::QV::UNIT_GAUMOND), 8);
+  EXPECT_EQ(get(qv::QV::UNIT_GAUMOND).attackValues.at(qv::QV::UNIT_NIGHTHAWK), 1);
+  EXPECT_EQ(get(qv::QV::UNIT_NIGHTHAWK).attackValues.at(qv::QV::UNIT_COMMAND_STATION), 0);
+  EXPECT_EQ(get(qv::QV::UNIT_AURORA).attackValues.at(qv::QV::UNIT_COMMAND_STATION), 4);
+  EXPECT_EQ(get(qv::QV::UNIT_THANANOS).attackValues.at(qv::QV::UNIT_NIGHTHAWK), 8);
+  EXPECT_EQ(get(qv::QV::UNIT_COMMAND_STATION).attackValues.at(qv::QV::UNIT_GAUMOND), 3);
   // Every armed type hits a cargo ship with 10; the unarmed ones hit nothing.
-  for (int attacker : {qv::UNIT_NIGHTHAWK, qv::UNIT_GAUMOND, qv::UNIT_THANANOS, qv::UNIT_AURORA,
-                       qv::UNIT_COMMAND_STATION}) {
-    EXPECT_EQ(get(attacker).attackValues.at(qv::UNIT_CARGOSHIP), 10) << attacker;
+  for (int attacker : {qv::QV::UNIT_NIGHTHAWK, qv::QV::UNIT_GAUMOND, qv::QV::UNIT_THANANOS, qv::QV::UNIT_AURORA,
+                       qv::QV::UNIT_COMMAND_STATION}) {
+    EXPECT_EQ(get(attacker).attackValues.at(qv::QV::UNIT_CARGOSHIP), 10) << attacker;
   }
-  for (int attacker : {qv::UNIT_CARGOSHIP, qv::UNIT_MPA}) {
+  for (int attacker : {qv::QV::UNIT_CARGOSHIP, qv::QV::UNIT_MPA}) {
     for (int target : kTargets) EXPECT_EQ(get(attacker).attackValues.at(target), 0) << attacker;
   }
 }
@@ -103,16 +103,16 @@ TEST(Dossier, CounterAttackValuesAndTheAttackValueRule) {
   };
   constexpr int X = UnitData::COUNTER_USES_ATTACK_VALUE;
   const std::map<int, std::array<int, 6>> stored = {
-      {qv::UNIT_NIGHTHAWK, {X, X, 0, 0, 0, 0}},
-      {qv::UNIT_GAUMOND, {X, X, 0, 0, 0, 0}},
-      {qv::UNIT_AURORA, {9, 3, X, X, 0, X}},
+      {qv::QV::UNIT_NIGHTHAWK, {X, X, 0, 0, 0, 0}},
+      {qv::QV::UNIT_GAUMOND, {X, X, 0, 0, 0, 0}},
+      {qv::QV::UNIT_AURORA, {9, 3, X, X, 0, X}},
   };
   const std::map<int, std::array<int, 6>> effective = {
-      {qv::UNIT_NIGHTHAWK, {5, 8, 0, 0, 0, 0}},
-      {qv::UNIT_GAUMOND, {1, 2, 0, 0, 0, 0}},
-      {qv::UNIT_AURORA, {9, 3, 4, 3, 0, 10}},
+      {qv::QV::UNIT_NIGHTHAWK, {5, 8, 0, 0, 0, 0}},
+      {qv::QV::UNIT_GAUMOND, {1, 2, 0, 0, 0, 0}},
+      {qv::QV::UNIT_AURORA, {9, 3, 4, 3, 0, 10}},
   };
-  for (int type = 0; type < qv::TOTAL_TYPES; ++type) {
+  for (int type = 0; type < qv::QV::TOTAL_TYPES; ++type) {
     const UnitData d = get(type);
     const auto s = stored.find(type);
     const auto e = effective.find(type);
@@ -125,10 +125,10 @@ TEST(Dossier, CounterAttackValuesAndTheAttackValueRule) {
 }
 
 TEST(Dossier, TheMpaIsNeverATarget) {
-  const UnitData d = get(qv::UNIT_THANANOS);
-  EXPECT_FALSE(qv::TargetValues::has(qv::UNIT_MPA));
-  EXPECT_THROW((void)d.attackValues.at(qv::UNIT_MPA), std::out_of_range);
-  EXPECT_THROW((void)d.counterAttackValues.at(qv::UNIT_MPA), std::out_of_range);
+  const UnitData d = get(qv::QV::UNIT_THANANOS);
+  EXPECT_FALSE(qv::TargetValues::has(qv::QV::UNIT_MPA));
+  EXPECT_THROW((void)d.attackValues.at(qv::QV::UNIT_MPA), std::out_of_range);
+  EXPECT_THROW((void)d.counterAttackValues.at(qv::QV::UNIT_MPA), std::out_of_range);
   for (int type : kTargets) EXPECT_TRUE(qv::TargetValues::has(type));
 }
 
@@ -144,24 +144,24 @@ TEST(Dossier, TextsAreTranslatedAtEachRequest) {
     const auto it = texts.find(key);
     return it == texts.end() ? std::string(key) : it->second;
   });
-  const UnitData cargo = dossier.get(qv::UNIT_CARGOSHIP).value();
+  const UnitData cargo = dossier.get(qv::QV::UNIT_CARGOSHIP).value();
   EXPECT_EQ(cargo.name, "Cargo ship");
   EXPECT_EQ(cargo.description, "Carries up to 4 MPA.");
-  EXPECT_EQ(dossier.get(qv::UNIT_MPA)->description, "Load 4 per ship, each heals 2; 100%.");
-  const UnitData station = dossier.get(qv::UNIT_COMMAND_STATION).value();
+  EXPECT_EQ(dossier.get(qv::QV::UNIT_MPA)->description, "Load 4 per ship, each heals 2; 100%.");
+  const UnitData station = dossier.get(qv::QV::UNIT_COMMAND_STATION).value();
   EXPECT_EQ(station.name, "Station");
   EXPECT_EQ(station.description, "");
 
   // Another language between two requests.
   texts["unit_name_cargoship"] = "Frachter";
-  EXPECT_EQ(dossier.get(qv::UNIT_CARGOSHIP)->name, "Frachter");
+  EXPECT_EQ(dossier.get(qv::QV::UNIT_CARGOSHIP)->name, "Frachter");
 }
 
 TEST(Dossier, AFaultyTranslationCannotReadMissingValues) {
   const Dossier dossier([](std::string_view key) {
     return key == "unit_description_cargoship" ? std::string("%d %s %x %") : std::string(key);
   });
-  EXPECT_EQ(dossier.get(qv::UNIT_CARGOSHIP)->description, "4 %s %x %");
+  EXPECT_EQ(dossier.get(qv::QV::UNIT_CARGOSHIP)->description, "4 %s %x %");
 }
 
 }  // namespace

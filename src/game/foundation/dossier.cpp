@@ -36,9 +36,9 @@ std::string fill_values(std::string_view text, std::initializer_list<int> values
 }
 
 // The order of the columns in the value tables below.
-constexpr std::array<int, 6> kTargetColumns = {UNIT_NIGHTHAWK,       UNIT_GAUMOND, UNIT_THANANOS,
-                                               UNIT_AURORA,          UNIT_COMMAND_STATION,
-                                               UNIT_CARGOSHIP};
+constexpr std::array<int, 6> kTargetColumns = {QV::UNIT_NIGHTHAWK,       QV::UNIT_GAUMOND, QV::UNIT_THANANOS,
+                                               QV::UNIT_AURORA,          QV::UNIT_COMMAND_STATION,
+                                               QV::UNIT_CARGOSHIP};
 
 TargetValues values_in_column_order(const std::array<int, 6>& row) {
   TargetValues values;
@@ -49,7 +49,7 @@ TargetValues values_in_column_order(const std::array<int, 6>& row) {
 }  // namespace
 
 bool TargetValues::has(int type) {
-  return type >= 0 && type < TOTAL_TYPES && type != UNIT_MPA;
+  return type >= 0 && type < QV::TOTAL_TYPES && type != QV::UNIT_MPA;
 }
 
 int TargetValues::at(int type) const {
@@ -80,9 +80,9 @@ std::optional<UnitData> Dossier::get(int type) const {
   std::array<int, 6> attack{};
   std::array<int, 6> counter{};
   switch (type) {
-    case UNIT_CARGOSHIP:
+    case QV::UNIT_CARGOSHIP:
       d.name = translate("unit_name_cargoship");
-      d.description = fill_values(translate("unit_description_cargoship"), {CARGOSHIP_MAX_MPA});
+      d.description = fill_values(translate("unit_description_cargoship"), {QV::CARGOSHIP_MAX_MPA});
       d.oreCost = 20;
       d.energyCost = 2;
       d.sensorRange = 6.0;
@@ -90,7 +90,7 @@ std::optional<UnitData> Dossier::get(int type) const {
       d.maxMoves = 1;
       d.maxMPA = 4;
       break;
-    case UNIT_NIGHTHAWK:
+    case QV::UNIT_NIGHTHAWK:
       d.name = translate("unit_name_nighthawk");
       d.description = translate("unit_description_nighthawk");
       d.oreCost = 36;
@@ -103,7 +103,7 @@ std::optional<UnitData> Dossier::get(int type) const {
       attack = {5, 8, 2, 1, 0, 10};
       counter = {X, X, 0, 0, 0, 0};
       break;
-    case UNIT_GAUMOND:
+    case QV::UNIT_GAUMOND:
       d.name = translate("unit_name_gaumond");
       d.description = translate("unit_description_gaumond");
       d.oreCost = 80;
@@ -116,7 +116,7 @@ std::optional<UnitData> Dossier::get(int type) const {
       attack = {1, 2, 5, 5, 1, 10};
       counter = {X, X, 0, 0, 0, 0};
       break;
-    case UNIT_THANANOS:
+    case QV::UNIT_THANANOS:
       d.name = translate("unit_name_thananos");
       d.description = translate("unit_description_thananos");
       d.oreCost = 120;
@@ -129,7 +129,7 @@ std::optional<UnitData> Dossier::get(int type) const {
       d.maxMoves = 1;
       attack = {8, 2, 4, 2, 2, 10};
       break;
-    case UNIT_AURORA:
+    case QV::UNIT_AURORA:
       d.name = translate("unit_name_aurora");
       d.description = translate("unit_description_aurora");
       d.oreCost = 200;
@@ -143,7 +143,7 @@ std::optional<UnitData> Dossier::get(int type) const {
       attack = {1, 1, 4, 3, 4, 10};
       counter = {9, 3, X, X, 0, X};
       break;
-    case UNIT_COMMAND_STATION:
+    case QV::UNIT_COMMAND_STATION:
       d.name = translate("unit_name_commandstation");
       d.oreCost = 0;
       d.energyCost = 0;
@@ -153,10 +153,10 @@ std::optional<UnitData> Dossier::get(int type) const {
       d.maxMPA = 10;
       attack = {8, 3, 4, 3, 4, 10};
       break;
-    case UNIT_MPA:
+    case QV::UNIT_MPA:
       d.name = translate("unit_name_mpa");
       d.description =
-          fill_values(translate("unit_description_mpa"), {CARGOSHIP_MAX_MPA, MPA_HEAL_AMOUNT});
+          fill_values(translate("unit_description_mpa"), {QV::CARGOSHIP_MAX_MPA, QV::MPA_HEAL_AMOUNT});
       d.oreCost = 24;
       d.energyCost = 3;
       break;

@@ -6,21 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace qv {
+#include "game/foundation/qv.h"
 
-// Unit types, until the global constants are in place.
-enum : int {
-  UNIT_COMMAND_STATION = 0,
-  UNIT_NIGHTHAWK = 1,
-  UNIT_GAUMOND = 2,
-  UNIT_THANANOS = 3,
-  UNIT_AURORA = 4,
-  UNIT_CARGOSHIP = 5,
-  UNIT_MPA = 6,
-  TOTAL_TYPES = 7,
-};
-inline constexpr int CARGOSHIP_MAX_MPA = 4;
-inline constexpr int MPA_HEAL_AMOUNT = 2;
+namespace qv {
 
 // How hard one unit type hits each unit type that can be a target. Every type but the MPA (which is
 // cargo and never a target) has an entry.
@@ -36,7 +24,7 @@ class TargetValues {
   bool operator==(const TargetValues&) const = default;
 
  private:
-  std::array<int, TOTAL_TYPES> values_{};
+  std::array<int, QV::TOTAL_TYPES> values_{};
 };
 
 // What one unit type costs and can do. Every request builds a new record, owned by the caller.
