@@ -1,10 +1,14 @@
 #include "game/foundation/math_combat.h"
 
+#include "game/match/qvtile.h"
+
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
 #include <cmath>
+#include <memory>
+#include <utility>
 #include <random>
 #include <vector>
 
@@ -19,6 +23,19 @@ glm::vec3 centre(int x, int y) {
   const float b = static_cast<float>(y) * 13.8564f + 6.9282f + (x % 2 != 0 ? 6.9282f : 0.0f);
   return glm::vec3(a, 0.0f, b);
 }
+
+struct TilePath {
+  explicit TilePath(std::initializer_list<std::pair<int, int>> coords) {
+    for (const auto& [x, y] : coords) {
+      tiles.push_back(std::make_unique<qv::QVTile>(x, y, 2));
+      path.push_back(tiles.back().get());
+      centres.push_back(centre(x, y));
+    }
+  }
+  std::vector<std::unique_ptr<qv::QVTile>> tiles;
+  std::vector<qv::QVTile*> path;
+  std::vector<glm::vec3> centres;
+};
 
 void expect_near(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
@@ -114,8 +131,9 @@ TEST(MathCombat, AmountsRoundToTheNearestWithHalvesUp) {
 }
 
 TEST(MathCombat, TwoTilePathHasShortHandlesAlongTheLine) {
-  const std::vector<glm::vec3> path = {centre(2, 3), centre(3, 3)};
-  const platform::Curve3D curve = MathCombat::create_path_curve(path);
+  const TilePath tiles{{2, 3}, {3, 3}};
+  const std::vector<glm::vec3>& path = tiles.centres;
+  const platform::Curve3D curve = MathCombat::create_path_curve(tiles.path);
   ASSERT_EQ(curve.get_point_count(), 2);
   const glm::vec3 dir = glm::normalize(path[1] - path[0]);
   for (int i = 0; i < 2; ++i) {
@@ -128,9 +146,9 @@ TEST(MathCombat, TwoTilePathHasShortHandlesAlongTheLine) {
 
 TEST(MathCombat, FiveTilePathPassesThroughEveryCentre) {
   // East-south-east, east-north-east, south, south-west: a zig-zag, a turn and a bend.
-  const std::vector<glm::vec3> path = {centre(0, 1), centre(1, 1), centre(2, 1), centre(2, 2),
-                                       centre(1, 2)};
-  platform::Curve3D curve = MathCombat::create_path_curve(path);
+  const TilePath tiles{{0, 1}, {1, 1}, {2, 1}, {2, 2}, {1, 2}};
+  const std::vector<glm::vec3>& path = tiles.centres;
+  platform::Curve3D curve = MathCombat::create_path_curve(tiles.path);
   curve.set_bake_interval(0.5f);
   ASSERT_EQ(curve.get_point_count(), 5);
   for (std::size_t i = 0; i < path.size(); ++i) {
@@ -179,7 +197,8 @@ TEST(MathCombat, PathTurnsAreMirroredAndAReversalTurnsCounterClockwise) {
 }
 
 TEST(MathCombat, ShortPathsGiveShortCurves) {
-  EXPECT_EQ(MathCombat::create_path_curve({}).get_point_count(), 0);
+  EXPECT_EQ(MathCombat::create_path_curve(std::vector<glm::vec3>{}).get_point_count(), 0);
+  EXPECT_EQ(MathCombat::create_path_curve(std::vector<qv::QVTile*>{}).get_point_count(), 0);
   const std::vector<glm::vec3> one = {centre(4, 4)};
   const platform::Curve3D curve = MathCombat::create_path_curve(one);
   ASSERT_EQ(curve.get_point_count(), 1);

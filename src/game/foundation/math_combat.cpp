@@ -1,5 +1,8 @@
 #include "game/foundation/math_combat.h"
 
+#include "game/foundation/qv.h"
+#include "game/match/qvtile.h"
+
 #include <glm/geometric.hpp>
 
 #include <algorithm>
@@ -11,9 +14,6 @@
 namespace qv {
 
 namespace {
-
-// Half the height of a hex tile, flat side to flat side.
-constexpr float TILE_HALF_HEIGHT = 6.9282f;
 
 // Direction in the board plane (y dropped), of unit length, or zero for no direction.
 glm::vec3 plane_direction(const glm::vec3& from, const glm::vec3& to) {
@@ -118,8 +118,9 @@ platform::Curve3D MathCombat::create_path_curve(std::span<const glm::vec3> centr
     curve.add_point(centres[0]);
     return curve;
   }
-  const float long_handle = PATH_HANDLE_LONG_FACTOR * TILE_HALF_HEIGHT;
-  const float short_handle = PATH_HANDLE_SHORT_FACTOR * TILE_HALF_HEIGHT;
+  const float tile_half_height = static_cast<float>(QV::TILE_HALF_HEIGHT);
+  const float long_handle = PATH_HANDLE_LONG_FACTOR * tile_half_height;
+  const float short_handle = PATH_HANDLE_SHORT_FACTOR * tile_half_height;
 
   const glm::vec3 first = plane_direction(centres[0], centres[1]) * short_handle;
   curve.add_point(centres[0], -first, first);
@@ -132,6 +133,13 @@ platform::Curve3D MathCombat::create_path_curve(std::span<const glm::vec3> centr
   const glm::vec3 last = plane_direction(centres[n - 2], centres[n - 1]) * short_handle;
   curve.add_point(centres[n - 1], -last, last);
   return curve;
+}
+
+platform::Curve3D MathCombat::create_path_curve(std::span<QVTile* const> path) {
+  std::vector<glm::vec3> centres;
+  centres.reserve(path.size());
+  for (const QVTile* tile : path) centres.push_back(tile->get_world_loc_3d());
+  return create_path_curve(std::span<const glm::vec3>(centres));
 }
 
 std::optional<glm::vec3> MathCombat::get_random_point_on_mesh(

@@ -12,6 +12,8 @@
 
 namespace qv {
 
+class QVTile;
+
 // The easing, curve and conversion half of the game's stateless maths service. Every function is
 // pure (the random draws come from the source passed in) and may be called from any thread.
 struct MathCombat {
@@ -55,6 +57,8 @@ struct MathCombat {
   // runs and bends through half of each turn at each inner centre. A path needs two centres; one
   // centre gives a one-point curve and none an empty curve.
   static platform::Curve3D create_path_curve(std::span<const glm::vec3> centres);
+  // The same through the centres (`worldLoc`) of a path of tiles, none of them null.
+  static platform::Curve3D create_path_curve(std::span<QVTile* const> path);
 
   // A random point on a random triangle of the mesh, in the mesh's own frame; none when the mesh
   // has no triangles. `uniform` gives a uniform real in [0, 1); it is drawn three times: the
