@@ -46,8 +46,9 @@ struct SurfaceArrays {
   void append(const SurfaceArrays& other, const glm::mat4& transform);
 };
 
-// CPU-side mesh: a list of surfaces. It holds no GPU objects and may be built and read on any
-// thread; a renderer uploads it on the main thread and can use `revision` to see that it changed.
+// CPU-side mesh: a list of surfaces. It holds no GPU objects, so it may be built and read on any
+// thread (one thread at a time, or under a lock, like any container); a renderer uploads it on the
+// main thread and can use `revision` to see that it changed since the last upload.
 class MeshData {
  public:
   // Adds a surface and returns its index. Throws std::invalid_argument when the arrays do not
