@@ -9,7 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <utility>
-#include <random>
+#include <cstdint>
 #include <vector>
 
 using qv::MathCombat;
@@ -223,11 +223,9 @@ platform::MeshData cube_mesh() {
 
 TEST(MathCombat, RandomPointsLieOnTheMesh) {
   const platform::MeshData cube = cube_mesh();
-  std::mt19937 engine(7);
-  std::uniform_real_distribution<double> dist(0.0, 1.0);
-  const auto uniform = [&] { return dist(engine); };
+  platform::Random random(7);
   for (int i = 0; i < 500; ++i) {
-    const auto p = MathCombat::get_random_point_on_mesh(cube, uniform);
+    const auto p = MathCombat::get_random_point_on_mesh(cube, random);
     ASSERT_TRUE(p.has_value());
     const float m = std::max({std::abs(p->x), std::abs(p->y), std::abs(p->z)});
     EXPECT_NEAR(m, 0.5f, 1e-6f);
@@ -239,15 +237,25 @@ TEST(MathCombat, RandomPointFollowsItsDraws) {
   platform::SurfaceArrays s;
   s.positions = {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {0, 0, 9}, {8, 0, 9}, {0, 0, 17}};
   mesh.add_surface(s);
-  // Draws: the second triangle, then 0.25 of the way to b, then half of the rest of the way to c.
-  const std::vector<double> draws = {0.75, 0.25, 0.5};
-  std::size_t next = 0;
-  const auto p = MathCombat::get_random_point_on_mesh(mesh, [&] { return draws[next++]; });
-  ASSERT_TRUE(p.has_value());
-  EXPECT_EQ(next, 3u);
-  expect_near(*p, glm::vec3(1, 0, 13));  // a + (b - a) / 4 = (2, 0, 9); then halfway to (0, 0, 17)
+  // The same seed twice: one source makes the point, the other replays its draws.
+  platform::Random random(99);
+  platform::Random replay(99);
+  for (int i = 0; i < 20; ++i) {
+    const auto p = MathCombat::get_random_point_on_mesh(mesh, random);
+    ASSERT_TRUE(p.has_value());
+    const std::uint32_t triangle = replay.randi() % 2;
+    const float r1 = static_cast<float>(replay.randf());
+    const float r2 = static_cast<float>(replay.randf());
+    const glm::vec3 a = s.positions[3 * triangle];
+    const glm::vec3 b = s.positions[3 * triangle + 1];
+    const glm::vec3 c = s.positions[3 * triangle + 2];
+    const glm::vec3 toward_b = a + (b - a) * r1;
+    expect_near(*p, toward_b + (c - toward_b) * r2, 1e-5f);
+  }
 
-  EXPECT_FALSE(MathCombat::get_random_point_on_mesh(platform::MeshData{}, [] { return 0.5; }));
+  // Nothing to pick from: no point and no draw.
+  EXPECT_FALSE(MathCombat::get_random_point_on_mesh(platform::MeshData{}, random));
+  EXPECT_EQ(random.randi(), replay.randi());
 }
 
 TEST(MathCombat, SignedReadings) {

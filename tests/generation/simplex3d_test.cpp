@@ -4,18 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 using qv::Simplex3D;
 
 namespace {
-
-// Stands in for the match's random source: uniform reals in [0, 1) from a seed.
-struct SeededSource {
-  explicit SeededSource(unsigned seed) : engine(seed) {}
-  double randf() { return std::uniform_real_distribution<double>(0.0, 1.0)(engine); }
-  std::mt19937 engine;
-};
 
 const double RAW_SCALE = 8192.0 * std::sqrt(3.0) / 375.0;
 
@@ -111,7 +103,7 @@ TEST(Simplex3D, SamplePointsAreSinglePrecision) {
 }
 
 TEST(Simplex3D, StaysWithinRangeAndSpreadsOverIt) {
-  SeededSource random(11);
+  platform::Random random(11);
   double lowest = 1.0;
   double highest = 0.0;
   for (int field = 0; field < 4; ++field) {
@@ -131,9 +123,9 @@ TEST(Simplex3D, StaysWithinRangeAndSpreadsOverIt) {
 }
 
 TEST(Simplex3D, SameSeedSameField) {
-  SeededSource a(2024);
-  SeededSource b(2024);
-  SeededSource c(2025);
+  platform::Random a(2024);
+  platform::Random b(2024);
+  platform::Random c(2025);
   const glm::vec3 offset_a = Simplex3D::random_offset(a);
   const glm::vec3 offset_b = Simplex3D::random_offset(b);
   const glm::vec3 offset_c = Simplex3D::random_offset(c);

@@ -143,18 +143,16 @@ platform::Curve3D MathCombat::create_path_curve(std::span<QVTile* const> path) {
 }
 
 std::optional<glm::vec3> MathCombat::get_random_point_on_mesh(
-    const platform::MeshData& mesh, const std::function<double()>& uniform) {
+    const platform::MeshData& mesh, platform::Random& random) {
   const std::vector<glm::vec3> faces = mesh.get_faces();
   const std::size_t triangles = faces.size() / 3;
   if (triangles == 0) return std::nullopt;
-  const double pick = std::clamp(uniform(), 0.0, 1.0);
-  const std::size_t t = std::min(static_cast<std::size_t>(pick * static_cast<double>(triangles)),
-                                 triangles - 1);
+  const std::size_t t = static_cast<std::size_t>(random.randi()) % triangles;
   const glm::vec3& a = faces[3 * t];
   const glm::vec3& b = faces[3 * t + 1];
   const glm::vec3& c = faces[3 * t + 2];
-  const float r1 = static_cast<float>(uniform());
-  const float r2 = static_cast<float>(uniform());
+  const float r1 = static_cast<float>(random.randf());
+  const float r2 = static_cast<float>(random.randf());
   glm::vec3 p = a + (b - a) * r1;
   p = p + (c - p) * r2;
   return p;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/core/random.h"
 #include "platform/math/curve3d.h"
 #include "platform/render/mesh_data.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include <functional>
 #include <optional>
 #include <span>
 
@@ -61,10 +61,11 @@ struct MathCombat {
   static platform::Curve3D create_path_curve(std::span<QVTile* const> path);
 
   // A random point on a random triangle of the mesh, in the mesh's own frame; none when the mesh
-  // has no triangles. `uniform` gives a uniform real in [0, 1); it is drawn three times: the
-  // triangle, then the two blend factors.
+  // has no triangles (and then nothing is drawn). Draws a whole number for the triangle (modulo
+  // the number of triangles), then two reals in [0, 1) that blend toward the second and then the
+  // third corner: the points crowd toward the third corner rather than spreading evenly.
   static std::optional<glm::vec3> get_random_point_on_mesh(const platform::MeshData& mesh,
-                                                           const std::function<double()>& uniform);
+                                                           platform::Random& random);
 
   // Signed readings of unsigned values: the two's-complement value of the low 8 or 16 bits.
   static int u8_to_s8(int value);

@@ -78,6 +78,13 @@ Simplex3D::Simplex3D(double frequency_, int octaves_, const glm::vec3& offset_, 
       persistence(persistence_),
       offset(offset_) {}
 
+glm::vec3 Simplex3D::random_offset(platform::Random& random) {
+  const float x = static_cast<float>(random.randf_range(0.0, OFFSET_RANGE));
+  const float y = static_cast<float>(random.randf_range(0.0, OFFSET_RANGE));
+  const float z = static_cast<float>(random.randf_range(0.0, OFFSET_RANGE));
+  return glm::vec3(x, y, z);
+}
+
 double Simplex3D::get_noise(const glm::vec3& point) const {
   double layer_frequency = frequency;
   double value = get_raw_noise(point, layer_frequency);

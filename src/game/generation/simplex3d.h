@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/random.h"
+
 #include <glm/vec3.hpp>
 
 namespace qv {
@@ -19,15 +21,8 @@ class Simplex3D {
   explicit Simplex3D(double frequency, int octaves, const glm::vec3& offset = glm::vec3(0.0f),
                      double lacunarity = 2.0, double persistence = 0.5);
 
-  // An offset of three uniform reals in 0..OFFSET_RANGE (x, then y, then z), drawn from `random`,
-  // a source with randf() giving a uniform real in [0, 1).
-  template <typename Random>
-  static glm::vec3 random_offset(Random& random) {
-    const float x = static_cast<float>(random.randf() * OFFSET_RANGE);
-    const float y = static_cast<float>(random.randf() * OFFSET_RANGE);
-    const float z = static_cast<float>(random.randf() * OFFSET_RANGE);
-    return glm::vec3(x, y, z);
-  }
+  // An offset of three uniform reals in 0..OFFSET_RANGE, drawn from `random` for x, then y, then z.
+  static glm::vec3 random_offset(platform::Random& random);
 
   // The fractal sum at `point`, about 0..1 (0.5 where every layer is 0).
   double get_noise(const glm::vec3& point) const;
