@@ -203,6 +203,16 @@ TEST(MathCombat, ShortPathsGiveShortCurves) {
   const platform::Curve3D curve = MathCombat::create_path_curve(one);
   ASSERT_EQ(curve.get_point_count(), 1);
   expect_near(curve.interpolate_baked(3.0f), one[0]);
+
+  // A centre given twice in a row has no direction: its handles are zero, never NaN.
+  const std::vector<glm::vec3> repeated = {centre(1, 1), centre(1, 1), centre(2, 1)};
+  const platform::Curve3D stutter = MathCombat::create_path_curve(repeated);
+  ASSERT_EQ(stutter.get_point_count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    const glm::vec3 out = stutter.get_point_out(i);
+    EXPECT_TRUE(std::isfinite(out.x) && std::isfinite(out.z)) << i;
+  }
+  EXPECT_TRUE(std::isfinite(stutter.get_baked_length()));
 }
 
 namespace {
