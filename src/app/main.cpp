@@ -1,7 +1,22 @@
+#include <exception>
+
 #include "game/foundation/version.h"
 #include "platform/io/log.h"
+#include "platform/sdl/app.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const platform::sdl::AppOptionsResult parsed = platform::sdl::parse_app_options(argc, argv);
+  if (!parsed.ok()) {
+    platform::log_format("quenvar: %s", parsed.error.c_str());
+    platform::log_line(platform::sdl::APP_USAGE);
+    return 2;
+  }
   platform::log_format("Starting Quenvar %s...", qv::GAME_VERSION);
-  return 0;
+  try {
+    platform::sdl::App app(parsed.options);
+    return app.run();
+  } catch (const std::exception& error) {
+    platform::log_format("Quenvar could not start: %s", error.what());
+    return 1;
+  }
 }

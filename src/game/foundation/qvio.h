@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/io/error.h"
+#include "platform/io/file.h"
+
+namespace qv {
+
+// Where the game keeps its files, and the entry points that open and delete them. A class of
+// operations without instances.
+class QVIO {
+ public:
+  QVIO() = delete;
+
+  // The folder of saved games, inside the per-user data folder.
+  static constexpr const char* SAVE_FOLDER = "QVSaves";
+  // The settings file, directly in the per-user data folder.
+  static constexpr const char* FILE_CONFIG = "qv.cfg";
+  // The extension of saved games, without the dot.
+  static constexpr const char* SAVE_EXTENSION = "qvsav";
+
+  // The per-user data folder of the game.
+  static std::filesystem::path PATH_DATA();
+  // PATH_DATA()/QVSaves.
+  static std::filesystem::path PATH_SAVE();
+
+  // Creates the data folder and the save folder when they are missing. Failures are not reported
+  // here: later saving or loading reports its own error.
+  static void init_directories();
+
+  // The settings file. In READ mode: none when the data folder cannot be opened or holds no
+  // "qv.cfg"; otherwise the file, which the caller checks with is_open(). In WRITE mode always a
+  // file object, open or not; the previous "qv.cfg" is replaced only when the file is closed
+  // without an error.
+  static std::optional<platform::File> get_config_file(platform::File::Mode mode = platform::File::READ);
+
+  // True when `name` ends with "." and the save extension, in any case ("a.QVSAV" counts, "aqvsav"
+  // does not).
+  static bool has_save_extension(std::string_view name);
+  // `name` with ".qvsav" added unless it already ends with it.
+  static std::string with_save_extension(std::string_view name);
+
+  struct SaveEntry {
+    std::string fileName;     // the real name in the save folder, e.g. "Match.QVSAV"
+    std::string name;         // the name shown to the player: fileName without ".qvsav"
+    std::int64_t modifiedNs;  // last modification, nanoseconds since 1970-01-01 UTC
+  };
+  // The saved games in the save folder, newest first (equal times by file name). Folders and files
+  // with other extensions are left out. `out` is replaced; an unopenable folder gives its error
+  // and an empty list.
+  static platform::Error list_saves(std::vector<SaveEntry>& out);
+
+  // The path of a saved game in the save folder. ERR_INVALID_PARAMETER when `filename` is not a
+  // plain file name (see platform::is_valid_file_name), so that no name can reach outside it.
+  static platform::Error save_path(std::string_view filename, std::filesystem::path& out);
+  // Whether the save folder holds a file of that name.
+  static bool save_exists(std::string_view filename);
+  // Opens a saved game in the save folder for reading or writing. This is the seam that
+  // `save_file`, `load_header` and `load_file` build on once SavedGame exists.
+  static platform::Error open_save(std::string_view filename, platform::File::Mode mode, platform::File& out);
+  // Removes a saved game from the save folder: ERR_FILE_CANT_OPEN when the folder does not open,
+  // else the result of removing (ERR_FILE_NOT_FOUND when there is no such file).
+  static platform::Error delete_save(std::string_view filename);
+};
+
+}  // namespace qv

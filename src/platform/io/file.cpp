@@ -1,0 +1,280 @@
+#include "platform/io/file.h"
+
+#include <atomic>
+#include <bit>
+#include <cerrno>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/io/log.h"
+
+namespace platform {
+
+namespace {
+
+// Makes a rename inside `folder` durable; a failure here cannot undo the rename, so it is ignored.
+void sync_folder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+std::filesystem::path temp_path_for(const std::filesystem::path& target) {
+  static std::atomic<unsigned> counter{0};
+  // Hidden, and named after the target so that a left-over is easy to place.
+  std::string name(".");
+  name.append(target.filename().string());
+  name.append(".tmp");
+  name.append(std::to_string(::getpid()));
+  name.append("-");
+  name.append(std::to_string(counter++));
+  return target.parent_path() / name;
+}
+
+}  // namespace
+
+File::~File() {
+  if (stream_ == nullptr) return;
+  const Mode mode = mode_;
+  const Error result = close();
+  if (mode == WRITE && result != OK) {
+    log_format("Writing %s failed: error %d", path_.c_str(), static_cast<int>(result));
+  }
+}
+
+File::File(File&& other) noexcept { *this = std::move(other); }
+
+File& File::operator=(File&& other) noexcept {
+  if (this == &other) return *this;
+  if (stream_ != nullptr) close();
+  stream_ = other.stream_;
+  path_ = std::move(other.path_);
+  tempPath_ = std::move(other.tempPath_);
+  mode_ = other.mode_;
+  error_ = other.error_;
+  eof_ = other.eof_;
+  position_ = other.position_;
+  length_ = other.length_;
+  other.stream_ = nullptr;
+  other.reset();
+  return *this;
+}
+
+void File::reset() {
+  path_.clear();
+  tempPath_.clear();
+  mode_ = READ;
+  error_ = ERR_FILE_CANT_OPEN;
+  eof_ = false;
+  position_ = 0;
+  length_ = 0;
+}
+
+Error File::open(const std::filesystem::path& path, Mode mode) {
+  if (stream_ != nullptr) close();
+  reset();
+  path_ = path;
+  mode_ = mode;
+
+  if (mode == READ) {
+    std::FILE* stream = std::fopen(path.c_str(), "rbe");
+    if (stream == nullptr) {
+      error_ = error_from_errno(errno, ERR_FILE_CANT_OPEN);
+      return error_;
+    }
+    struct stat info {};
+    if (::fstat(::fileno(stream), &info) != 0 || !S_ISREG(info.st_mode)) {
+      std::fclose(stream);
+      error_ = ERR_FILE_CANT_OPEN;
+      return error_;
+    }
+    stream_ = stream;
+    length_ = static_cast<std::uint64_t>(info.st_size);
+    error_ = OK;
+    return error_;
+  }
+
+  if (path.filename().empty()) {
+    error_ = ERR_FILE_BAD_PATH;
+    return error_;
+  }
+  struct stat target {};
+  const bool targetExists = ::stat(path.c_str(), &target) == 0;
+  if (targetExists && S_ISDIR(target.st_mode)) {
+    error_ = ERR_FILE_CANT_OPEN;
+    return error_;
+  }
+  tempPath_ = temp_path_for(path);
+  const int fd = ::open(tempPath_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error_ = error_from_errno(errno, ERR_FILE_CANT_OPEN);
+    tempPath_.clear();
+    return error_;
+  }
+  // A replaced file keeps its permissions.
+  if (targetExists) ::fchmod(fd, target.st_mode & 07777);
+  std::FILE* stream = ::fdopen(fd, "w+b");
+  if (stream == nullptr) {
+    ::close(fd);
+    ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+    error_ = ERR_FILE_CANT_OPEN;
+    return error_;
+  }
+  stream_ = stream;
+  error_ = OK;
+  return error_;
+}
+
+Error File::commit() {
+  if (std::fflush(stream_) != 0) fail(ERR_FILE_CANT_WRITE);
+  if (error_ == OK && ::fsync(::fileno(stream_)) != 0) fail(ERR_FILE_CANT_WRITE);
+  if (std::fclose(stream_) != 0) fail(ERR_FILE_CANT_WRITE);
+  stream_ = nullptr;
+  if (error_ == OK) {
+    if (std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+      fail(ERR_FILE_CANT_WRITE);
+    } else {
+      sync_folder(path_.parent_path().empty() ? "." : path_.parent_path());
+    }
+  }
+  if (error_ != OK) ::unlink(tempPath_.c_str());
+  tempPath_.clear();
+  return error_;
+}
+
+Error File::close() {
+  if (stream_ == nullptr) return error_;
+  if (mode_ == WRITE) return commit();
+  std::fclose(stream_);
+  stream_ = nullptr;
+  return error_;
+}
+
+void File::fail(Error error) {
+  if (error_ == OK) error_ = error;
+}
+
+void File::seek(std::uint64_t position) {
+  if (stream_ == nullptr) return;
+  if (position > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ||
+      ::fseeko(stream_, static_cast<off_t>(position), SEEK_SET) != 0) {
+    fail(ERR_INVALID_PARAMETER);
+    return;
+  }
+  position_ = position;
+}
+
+bool File::read_exact(std::uint8_t* out, std::size_t size) {
+  std::size_t got = 0;
+  if (stream_ == nullptr || mode_ != READ) {
+    fail(stream_ == nullptr ? ERR_FILE_CANT_OPEN : ERR_FILE_CANT_READ);
+  } else if (error_ == OK) {
+    got = std::fread(out, 1, size, stream_);
+    position_ += got;
+    if (got < size) {
+      if (std::ferror(stream_)) {
+        fail(ERR_FILE_CANT_READ);
+      } else {
+        eof_ = true;
+        fail(ERR_FILE_EOF);
+      }
+    }
+  }
+  if (got == size) return true;
+  for (std::size_t i = got; i < size; ++i) out[i] = 0;
+  return false;
+}
+
+std::uint64_t File::read_le(int bytes) {
+  std::uint8_t buffer[8];
+  if (!read_exact(buffer, static_cast<std::size_t>(bytes))) return 0;
+  std::uint64_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | buffer[i];
+  return value;
+}
+
+std::uint8_t File::get_8() { return static_cast<std::uint8_t>(read_le(1)); }
+std::uint16_t File::get_16() { return static_cast<std::uint16_t>(read_le(2)); }
+std::uint32_t File::get_32() { return static_cast<std::uint32_t>(read_le(4)); }
+std::uint64_t File::get_64() { return read_le(8); }
+double File::get_double() { return std::bit_cast<double>(read_le(8)); }
+
+std::vector<std::uint8_t> File::get_buffer(std::size_t length) {
+  if (stream_ == nullptr || mode_ != READ || error_ != OK) {
+    read_exact(nullptr, 0);
+    return {};
+  }
+  // Never allocate more than the file can still give: a damaged count must not exhaust memory.
+  const std::uint64_t remaining = position_ < length_ ? length_ - position_ : 0;
+  const std::size_t available = length < remaining ? length : static_cast<std::size_t>(remaining);
+  std::vector<std::uint8_t> bytes(available);
+  if (available > 0 && !read_exact(bytes.data(), available)) return {};
+  if (available < length) {
+    eof_ = true;
+    fail(ERR_FILE_EOF);
+  }
+  return bytes;
+}
+
+std::string File::get_raw_string(std::size_t length) {
+  const std::vector<std::uint8_t> bytes = get_buffer(length);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string File::get_string() {
+  const std::uint32_t length = get_32();
+  if (error_ != OK) return {};
+  const std::uint64_t remaining = position_ < length_ ? length_ - position_ : 0;
+  if (length > remaining) {
+    seek(length_);
+    eof_ = true;
+    fail(ERR_FILE_EOF);
+    return {};
+  }
+  return get_raw_string(length);
+}
+
+void File::write_bytes(const std::uint8_t* data, std::size_t size) {
+  if (stream_ == nullptr || mode_ != WRITE) {
+    fail(stream_ == nullptr ? ERR_FILE_CANT_OPEN : ERR_FILE_CANT_WRITE);
+    return;
+  }
+  if (error_ != OK || size == 0) return;
+  const std::size_t written = std::fwrite(data, 1, size, stream_);
+  position_ += written;
+  if (position_ > length_) length_ = position_;
+  if (written < size) fail(ERR_FILE_CANT_WRITE);
+}
+
+void File::write_le(std::uint64_t value, int bytes) {
+  std::uint8_t buffer[8];
+  for (int i = 0; i < bytes; ++i) buffer[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  write_bytes(buffer, static_cast<std::size_t>(bytes));
+}
+
+void File::store_8(std::uint8_t value) { write_le(value, 1); }
+void File::store_16(std::uint16_t value) { write_le(value, 2); }
+void File::store_32(std::uint32_t value) { write_le(value, 4); }
+void File::store_64(std::uint64_t value) { write_le(value, 8); }
+void File::store_double(double value) { write_le(std::bit_cast<std::uint64_t>(value), 8); }
+
+void File::store_buffer(std::span<const std::uint8_t> bytes) { write_bytes(bytes.data(), bytes.size()); }
+
+void File::store_raw_string(std::string_view text) {
+  write_bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+void File::store_string(std::string_view text) {
+  if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+    fail(ERR_INVALID_PARAMETER);
+    return;
+  }
+  store_32(static_cast<std::uint32_t>(text.size()));
+  store_raw_string(text);
+}
+
+}  // namespace platform

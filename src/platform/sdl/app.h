@@ -1,0 +1,75 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <memory>
+
+#include "platform/sdl/app_options.h"
+#include "platform/sdl/frame_pacer.h"
+#include "platform/sdl/gl_rendering_server.h"
+#include "platform/sdl/mixer_audio_server.h"
+
+namespace platform::sdl {
+
+// The desktop application: SDL with one window and its OpenGL 3.3 core context, the renderer and
+// the audio device, and the frame loop. SDL turns the window's close button, SIGINT and SIGTERM
+// into a quit request, which ends the loop after the frame in which it arrived.
+class App {
+ public:
+  // Throws std::runtime_error when SDL, the window or the GL context cannot be started. A missing
+  // audio device is not an error: the game then runs silently.
+  explicit App(const AppOptions& options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Frames until a quit request or the frame limit; returns the process exit status: 0, or 1 when
+  // the screenshot that was asked for could not be written.
+  int run();
+
+  // One frame: handle the pending events, draw, write the screenshot when this is the last frame
+  // and one was asked for, show the frame. False once the last frame has been shown.
+  bool run_frame();
+
+  bool quit_requested() const { return quitRequested_; }
+  int frames_drawn() const { return framesDrawn_; }
+  bool screenshot_failed() const { return screenshotFailed_; }
+
+  platform::RenderingServer& rendering_server() { return *rendering_; }
+  platform::AudioServer& audio_server() { return *audio_; }
+
+ private:
+  struct SdlLibrary {
+    SdlLibrary();
+    ~SdlLibrary();
+    SdlLibrary(const SdlLibrary&) = delete;
+    SdlLibrary& operator=(const SdlLibrary&) = delete;
+  };
+  struct WindowDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+  };
+  struct ContextDeleter {
+    void operator()(void* context) const { SDL_GL_DeleteContext(context); }
+  };
+
+  void handle_events();
+  void handle_event(const SDL_Event& event);
+  void write_screenshot();
+
+  AppOptions options_;
+  // Declared in the order of start-up; they are torn down in reverse.
+  SdlLibrary sdl_;
+  std::unique_ptr<SDL_Window, WindowDeleter> window_;
+  std::unique_ptr<void, ContextDeleter> context_;
+  std::unique_ptr<GlRenderingServer> rendering_;
+  std::unique_ptr<MixerAudioServer> audio_;
+  FramePacer pacer_;
+
+  FramePacer::Clock::time_point lastFrameStart_{};
+  bool quitRequested_ = false;
+  bool screenshotFailed_ = false;
+  int framesDrawn_ = 0;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,258 @@
+#include "platform/io/file.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+
+#include "platform/io/dir.h"
+#include "support/file_size_limit.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using platform::File;
+
+std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> folder_names(const std::filesystem::path& folder) {
+  std::vector<platform::DirEntry> entries;
+  platform::list_dir(folder, entries);
+  std::vector<std::string> names;
+  for (const auto& e : entries) names.push_back(e.name);
+  return names;
+}
+
+using qvtest::FileSizeLimit;
+
+TEST(File, EveryWidthAndStringRoundTrips) {
+  qvtest::TempDir dir;
+  const auto path = dir.path() / "data.bin";
+  const std::vector<std::uint8_t> buffer{0, 1, 254, 255};
+  const std::vector<double> reals{0.0, -0.0, 1.5, -1e300, std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::infinity()};
+  const std::vector<std::string> texts{"", "plain", "Zoë – 日本語 🚀", std::string(70000, 'x')};
+  {
+    File out(path, File::WRITE);
+    ASSERT_TRUE(out.is_open());
+    for (std::uint8_t v : {0, 0x7f, 0xff}) out.store_8(v);
+    for (std::uint16_t v : {0, 0x1234, 0xffff}) out.store_16(v);
+    for (std::uint32_t v : {0u, 0x12345678u, 0xffffffffu}) out.store_32(v);
+    for (std::uint64_t v : {std::uint64_t{0}, std::uint64_t{0x0123456789abcdef}, ~std::uint64_t{0}}) out.store_64(v);
+    for (double v : reals) out.store_double(v);
+    out.store_double(std::numeric_limits<double>::quiet_NaN());
+    for (const auto& t : texts) out.store_string(t);
+    out.store_buffer(buffer);
+    EXPECT_EQ(out.get_error(), platform::OK);
+    EXPECT_EQ(out.close(), platform::OK);
+  }
+  File in(path, File::READ);
+  ASSERT_TRUE(in.is_open());
+  for (std::uint8_t v : {0, 0x7f, 0xff}) EXPECT_EQ(in.get_8(), v);
+  for (std::uint16_t v : {0, 0x1234, 0xffff}) EXPECT_EQ(in.get_16(), v);
+  for (std::uint32_t v : {0u, 0x12345678u, 0xffffffffu}) EXPECT_EQ(in.get_32(), v);
+  for (std::uint64_t v : {std::uint64_t{0}, std::uint64_t{0x0123456789abcdef}, ~std::uint64_t{0}}) EXPECT_EQ(in.get_64(), v);
+  for (double v : reals) EXPECT_EQ(std::bit_cast<std::uint64_t>(in.get_double()), std::bit_cast<std::uint64_t>(v));
+  EXPECT_TRUE(std::isnan(in.get_double()));
+  for (const auto& t : texts) EXPECT_EQ(in.get_string(), t);
+  EXPECT_EQ(in.get_buffer(buffer.size()), buffer);
+  EXPECT_EQ(in.get_error(), platform::OK);
+  EXPECT_EQ(in.get_position(), in.get_length());
+  EXPECT_FALSE(in.eof_reached());
+}
+
+TEST(File, StoresLittleEndianAtFixedWidths) {
+  qvtest::TempDir dir;
+  const auto path = dir.path() / "le.bin";
+  File out(path, File::WRITE);
+  out.store_16(0x0102);
+  out.store_32(0x03040506);
+  out.store_64(0x0708090a0b0c0d0e);
+  out.store_double(1.0);
+  out.store_string("hé");
+  ASSERT_EQ(out.close(), platform::OK);
+  const std::vector<std::uint8_t> expected{0x02, 0x01, 0x06, 0x05, 0x04, 0x03, 0x0e, 0x0d, 0x0c, 0x0b, 0x0a,
+                                           0x09, 0x08, 0x07, 0, 0, 0, 0, 0, 0, 0xf0, 0x3f,
+                                           3, 0, 0, 0, 'h', 0xc3, 0xa9};
+  EXPECT_EQ(read_bytes(path), expected);
+}
+
+TEST(File, ReadsPastTheEndGiveEndOfFileAndZeros) {
+  qvtest::TempDir dir;
+  const auto path = dir.path() / "short.bin";
+  write_bytes(path, {1, 2, 3});
+  struct Case {
+    const char* what;
+    std::function<bool(File&)> readGivesZero;
+  };
+  const std::vector<Case> cases{
+      {"16 bits after 2 bytes", [](File& f) { f.get_16(); return f.get_16() == 0; }},
+      {"32 bits", [](File& f) { return f.get_32() == 0; }},
+      {"64 bits", [](File& f) { return f.get_64() == 0; }},
+      {"double", [](File& f) { return f.get_double() == 0.0; }},
+      {"string longer than the file", [](File& f) { return f.get_string().empty(); }},
+      {"buffer longer than the file", [](File& f) { return f.get_buffer(10).size() == 3; }},
+      {"seek past the end", [](File& f) { f.seek(100); return f.get_8() == 0; }},
+  };
+  for (const Case& c : cases) {
+    File in(path, File::READ);
+    EXPECT_TRUE(c.readGivesZero(in)) << c.what;
+    EXPECT_EQ(in.get_error(), platform::ERR_FILE_EOF) << c.what;
+    EXPECT_TRUE(in.eof_reached()) << c.what;
+    // The first error stays, and later reads give zeros.
+    in.seek(0);
+    EXPECT_EQ(in.get_8(), 0) << c.what;
+    EXPECT_EQ(in.get_error(), platform::ERR_FILE_EOF) << c.what;
+  }
+}
+
+TEST(File, DamagedStringCountDoesNotAllocateOrCrash) {
+  qvtest::TempDir dir;
+  const auto path = dir.path() / "count.bin";
+  write_bytes(path, {0xff, 0xff, 0xff, 0xff, 'a', 'b'});
+  File in(path, File::READ);
+  EXPECT_EQ(in.get_string(), "");
+  EXPECT_EQ(in.get_error(), platform::ERR_FILE_EOF);
+}
+
+TEST(File, SeekAndPatchWhileWriting) {
+  qvtest::TempDir dir;
+  const auto path = dir.path() / "patch.bin";
+  File out(path, File::WRITE);
+  out.store_64(0);
+  out.store_32(0xaabbccdd);
+  EXPECT_EQ(out.get_position(), 12u);
+  EXPECT_EQ(out.get_length(), 12u);
+  out.seek(0);
+  out.store_64(12);
+  EXPECT_EQ(out.get_position(), 8u);
+  out.seek_end();
+  out.store_8(7);
+  EXPECT_EQ(out.get_length(), 13u);
+  out.seek(20);
+  out.store_8(9);
+  EXPECT_EQ(out.get_length(), 21u);
+  ASSERT_EQ(out.close(), platform::OK);
+
+  File in(path, File::READ);
+  EXPECT_EQ(in.get_length(), 21u);
+  const std::uint64_t patched = in.get_64();
+  EXPECT_EQ(patched, 12u);
+  in.seek(patched);
+  EXPECT_EQ(in.get_8(), 7);
+  in.seek(8);
+  EXPECT_EQ(in.get_32(), 0xaabbccddu);
+  in.seek(13);
+  EXPECT_EQ(in.get_buffer(7), std::vector<std::uint8_t>(7, 0));  // the gap reads as zeros
+  EXPECT_EQ(in.get_8(), 9);
+  EXPECT_EQ(in.get_error(), platform::OK);
+}
+
+TEST(File, TargetIsReplacedOnlyWhenClosed) {
+  qvtest::TempDir dir;
+  const auto path = dir.path() / "target.bin";
+  write_bytes(path, {'o', 'l', 'd'});
+  File out(path, File::WRITE);
+  out.store_raw_string("new contents");
+  EXPECT_EQ(read_bytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+  ASSERT_EQ(out.close(), platform::OK);
+  EXPECT_EQ(read_bytes(path).size(), 12u);
+  EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"target.bin"});
+}
+
+TEST(File, DestroyingAWrittenFileClosesIt) {
+  qvtest::TempDir dir;
+  const auto path = dir.path() / "scoped.bin";
+  { File(path, File::WRITE).store_16(0x4142); }
+  EXPECT_EQ(read_bytes(path), (std::vector<std::uint8_t>{0x42, 0x41}));
+}
+
+TEST(File, FailedWriteReportsAnErrorAndKeepsThePreviousFile) {
+  qvtest::TempDir dir;
+  const auto path = dir.path() / "keep.bin";
+  write_bytes(path, {'o', 'l', 'd'});
+  platform::Error result = platform::OK;
+  {
+    FileSizeLimit limit(64);
+    File out(path, File::WRITE);
+    ASSERT_TRUE(out.is_open());
+    for (int i = 0; i < 1000; ++i) out.store_32(static_cast<std::uint32_t>(i));
+    result = out.close();
+  }
+  EXPECT_EQ(result, platform::ERR_FILE_CANT_WRITE);
+  EXPECT_EQ(read_bytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+  EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"keep.bin"});
+}
+
+TEST(File, OpeningFailuresGiveCodes) {
+  qvtest::TempDir dir;
+  const auto plain = dir.path() / "plain";
+  write_bytes(plain, {1});
+  struct Case {
+    std::filesystem::path path;
+    File::Mode mode;
+    platform::Error error;
+  };
+  const std::vector<Case> cases{
+      {dir.path() / "missing.bin", File::READ, platform::ERR_FILE_NOT_FOUND},
+      {dir.path(), File::READ, platform::ERR_FILE_CANT_OPEN},
+      {dir.path(), File::WRITE, platform::ERR_FILE_CANT_OPEN},
+      {plain / "child.bin", File::READ, platform::ERR_FILE_BAD_PATH},
+      {plain / "child.bin", File::WRITE, platform::ERR_FILE_BAD_PATH},
+      {dir.path() / "no" / "such" / "folder.bin", File::WRITE, platform::ERR_FILE_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    File f(c.path, c.mode);
+    EXPECT_FALSE(f.is_open()) << c.path;
+    EXPECT_EQ(f.get_error(), c.error) << c.path;
+    f.store_8(1);
+    EXPECT_EQ(f.get_8(), 0) << c.path;
+    EXPECT_EQ(f.close(), c.error) << c.path;
+  }
+  EXPECT_EQ(read_bytes(plain), std::vector<std::uint8_t>{1});
+}
+
+TEST(File, WrongDirectionIsRecorded) {
+  qvtest::TempDir dir;
+  const auto path = dir.path() / "dir.bin";
+  write_bytes(path, {5});
+  {
+    File in(path, File::READ);
+    in.store_8(9);
+    EXPECT_EQ(in.get_error(), platform::ERR_FILE_CANT_WRITE);
+  }
+  EXPECT_EQ(read_bytes(path), std::vector<std::uint8_t>{5});
+  File out(path, File::WRITE);
+  out.get_8();
+  EXPECT_EQ(out.get_error(), platform::ERR_FILE_CANT_READ);
+  // A file with an error never replaces the target.
+  EXPECT_EQ(out.close(), platform::ERR_FILE_CANT_READ);
+  EXPECT_EQ(read_bytes(path), std::vector<std::uint8_t>{5});
+}
+
+TEST(File, MovedFileKeepsItsState) {
+  qvtest::TempDir dir;
+  const auto path = dir.path() / "move.bin";
+  File a(path, File::WRITE);
+  a.store_8(3);
+  File b = std::move(a);
+  EXPECT_FALSE(a.is_open());
+  EXPECT_TRUE(b.is_open());
+  EXPECT_EQ(b.get_position(), 1u);
+  EXPECT_EQ(b.close(), platform::OK);
+  EXPECT_EQ(read_bytes(path), std::vector<std::uint8_t>{3});
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// The desktop application in this process, on SDL's offscreen driver: the frame loop, quit
+// requests and screenshots of the back buffer.
+
+#include "platform/sdl/app.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "png_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class AppTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+
+  static platform::sdl::AppOptions small(int frames = 0) {
+    platform::sdl::AppOptions options;
+    options.width = 64;
+    options.height = 48;
+    options.frames = frames;
+    return options;
+  }
+};
+
+TEST_F(AppTest, StopsAfterTheFrameLimit) {
+  platform::sdl::App app(small(3));
+  EXPECT_EQ(app.run(), 0);
+  EXPECT_EQ(app.frames_drawn(), 3);
+  EXPECT_FALSE(app.quit_requested());
+}
+
+TEST_F(AppTest, TheCloseButtonEndsTheLoopAfterTheCurrentFrame) {
+  platform::sdl::App app(small());
+  EXPECT_TRUE(app.run_frame());
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  ASSERT_EQ(SDL_PushEvent(&close), 1) << SDL_GetError();
+  EXPECT_FALSE(app.run_frame());
+  EXPECT_TRUE(app.quit_requested());
+  EXPECT_EQ(app.frames_drawn(), 2);
+}
+
+TEST_F(AppTest, AQuitEventEndsRunWithAScreenshotInTheGamesClearColour) {
+  qvtest::TempDir dir;
+  platform::sdl::AppOptions options = small();
+  options.screenshot = (dir.path() / "shot.png").string();
+  platform::sdl::App app(options);
+  const platform::Color orange{1.0f, 0.5f, 0.0f, 0.25f};  // alpha must not reach the file
+  app.rendering_server().set_clear_color(orange);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&quit), 1) << SDL_GetError();
+  EXPECT_EQ(app.run(), 0);
+  EXPECT_EQ(app.frames_drawn(), 1);
+
+  const platform::Image shot = qvtest::load_png(options.screenshot);
+  ASSERT_EQ(shot.width, 64);
+  ASSERT_EQ(shot.height, 48);
+  EXPECT_EQ(qvtest::pixels_unlike(shot, orange), 0);
+}
+
+// The screenshot is read from the bottom-up GL framebuffer: its first row must be the top of the
+// frame. An odd width checks that rows are packed without padding.
+TEST_F(AppTest, ScreenshotsKeepTheFrameUprightAndUnpadded) {
+  platform::sdl::App app(small());
+  platform::RenderingServer& rendering = app.rendering_server();
+  rendering.set_clear_color({0.0f, 0.0f, 1.0f, 1.0f});
+  rendering.begin_frame(33, 20);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 10, 11, 10);  // the top-left block, in GL's bottom-up coordinates
+  glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  rendering.end_frame();
+
+  const platform::Image shot = rendering.screenshot();
+  ASSERT_EQ(shot.width, 33);
+  ASSERT_EQ(shot.height, 20);
+  using Pixel = std::array<std::uint8_t, 4>;
+  EXPECT_EQ(shot.pixel(0, 0), (Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(shot.pixel(10, 9), (Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(shot.pixel(11, 9), (Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(shot.pixel(0, 10), (Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(shot.pixel(32, 19), (Pixel{0, 0, 255, 255}));
+}
+
+}  // namespace
