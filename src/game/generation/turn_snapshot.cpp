@@ -99,19 +99,21 @@ Turn_Snapshot::Turn_Snapshot(const TurnRecord& record) {
   }
   for (int i = 0; i < m; ++i) {
     int add = 0;
+    int x = 0;
+    int y = 0;
     Station station;
-    if (!in.get8(add) || !in.get8(station.tile.x) || !in.get8(station.tile.y) || !in.get8(station.player) ||
-        !in.get8(station.color)) {
+    if (!in.get8(add) || !in.get8(x) || !in.get8(y) || !in.get8(station.player) || !in.get8(station.color)) {
       complete = false;
       return;
     }
+    station.tile = make_vector2i(x, y);
     if (add != 0) {
       stationsToAdd.push_back(station);
       continue;
     }
     // A removal cancels the earliest pending addition on the same tile, whoever owned it.
     const auto match = std::find_if(stationsToAdd.begin(), stationsToAdd.end(), [&](const Station& s) {
-      return s.tile.x == station.tile.x && s.tile.y == station.tile.y;
+      return s.tile->x == x && s.tile->y == y;
     });
     if (match != stationsToAdd.end()) stationsToAdd.erase(match);
     else stationsToRemove.push_back(station);

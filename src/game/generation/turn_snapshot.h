@@ -31,7 +31,7 @@ struct TurnRecord {
 class Turn_Snapshot {
  public:
   struct Station {
-    Vector2i tile;
+    Vector2iRef tile;
     int player = -1;
     int color = -1;
   };
