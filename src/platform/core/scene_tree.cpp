@@ -51,6 +51,7 @@ void SceneTree::iteration(double delta) {
   advance_timers(delta);
   flush();
   ++frame_;
+  input_.set_frame(frame_);
 }
 
 template <typename Pred>
@@ -145,6 +146,7 @@ bool SceneTree::flush_scene_switch() {
 // --- input ---
 
 void SceneTree::push_input(const InputEvent& event) {
+  input_.parse_event(event);
   const bool outer_handled = input_handled_;
   input_handled_ = false;
   auto dispatch = [&](bool unhandled) {

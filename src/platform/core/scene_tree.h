@@ -12,6 +12,7 @@
 #include "platform/core/object.h"
 #include "platform/core/scene_registry.h"
 #include "platform/core/signal.h"
+#include "platform/input/input.h"
 
 namespace platform {
 
@@ -69,6 +70,9 @@ class SceneTree {
   std::uint64_t get_physics_frame() const { return physics_frame_; }
 
   // --- input ---
+  // Key, button and action state, updated by every pushed event before the nodes see it.
+  Input& get_input() { return input_; }
+  const Input& get_input() const { return input_; }
   // Dispatches one event: _input on the nodes in reverse tree order, then the interface stage (when
   // set), then _unhandled_input in reverse tree order; set_input_as_handled stops it.
   void push_input(const InputEvent& event);
@@ -150,6 +154,7 @@ class SceneTree {
   template <typename Pred>
   std::vector<Weak<Node>> collect(Pred want) const;
 
+  Input input_;
   std::unique_ptr<Node> root_;
   SceneRegistry scenes_;
   Weak<Node> current_scene_;
