@@ -31,7 +31,10 @@ class Receiver : public platform::Node {
   void three(int a, int b, int c) { calls.push_back("three " + std::to_string(a + b + c)); }
   void list(const MethodArgs& all) {
     std::string out = "list";
-    for (const MethodArg& arg : all) out += " " + std::to_string(std::any_cast<int>(arg));
+    for (const MethodArg& arg : all) {
+      out += ' ';
+      out += std::to_string(std::any_cast<int>(arg));
+    }
     calls.push_back(out);
   }
   void raw(const MethodArg& arg) { calls.push_back(arg.has_value() ? "raw value" : "raw empty"); }

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
+
+#include "platform/core/node.h"
+#include "platform/input/input_event.h"
 
 #include "png_file.h"
 #include "support/temp_dir.h"
@@ -90,6 +94,72 @@ TEST_F(AppTest, ScreenshotsKeepTheFrameUprightAndUnpadded) {
   EXPECT_EQ(shot.pixel(11, 9), (Pixel{0, 0, 255, 255}));
   EXPECT_EQ(shot.pixel(0, 10), (Pixel{0, 0, 255, 255}));
   EXPECT_EQ(shot.pixel(32, 19), (Pixel{0, 0, 255, 255}));
+}
+
+// Records the keys it sees and quits the tree with a chosen code when asked.
+class Listener : public platform::Node {
+ public:
+  Listener() : Node("Listener") {
+    set_process(true);
+    set_process_input(true);
+  }
+  std::vector<platform::Key> keys;
+  std::vector<bool> pressed;
+  int quitWith = -1;
+
+  void _input(const platform::InputEvent& event) override {
+    if (const auto* key = event.as<platform::InputEventKey>()) {
+      keys.push_back(key->key);
+      pressed.push_back(key->pressed);
+    }
+  }
+  void _process(double) override {
+    if (quitWith >= 0) get_tree()->quit(quitWith);
+  }
+};
+
+SDL_Event key_event(SDL_Keycode sym, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.keysym.sym = sym;
+  return e;
+}
+
+TEST_F(AppTest, SdlEventsReachTheTreeAsInputEventsBeforeItsIteration) {
+  platform::sdl::App app(small());
+  auto* listener = app.scene_tree().get_root()->add_child(std::make_unique<Listener>());
+  ASSERT_NE(listener, nullptr);
+  SDL_Event press = key_event(SDLK_RETURN, true);
+  SDL_Event release = key_event(SDLK_ESCAPE, false);
+  ASSERT_EQ(SDL_PushEvent(&press), 1);
+  ASSERT_EQ(SDL_PushEvent(&release), 1);
+  EXPECT_TRUE(app.run_frame());
+  EXPECT_EQ(listener->keys, (std::vector<platform::Key>{platform::Key::Enter, platform::Key::Escape}));
+  EXPECT_EQ(listener->pressed, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(app.scene_tree().get_input().is_action_pressed("end_turn"));
+  EXPECT_EQ(app.scene_tree().get_frame(), 1u);
+}
+
+TEST_F(AppTest, LosingFocusLetsGoOfHeldKeys) {
+  platform::sdl::App app(small());
+  SDL_Event press = key_event(SDLK_LEFT, true);
+  ASSERT_EQ(SDL_PushEvent(&press), 1);
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  ASSERT_EQ(SDL_PushEvent(&focus), 1);
+  EXPECT_TRUE(app.run_frame());
+  EXPECT_FALSE(app.scene_tree().get_input().is_key_pressed(platform::Key::Left));
+  EXPECT_FALSE(app.scene_tree().get_input().is_action_pressed("camera_left"));
+}
+
+TEST_F(AppTest, TheTreesQuitEndsRunWithItsExitCode) {
+  platform::sdl::App app(small());
+  auto* listener = app.scene_tree().get_root()->add_child(std::make_unique<Listener>());
+  EXPECT_TRUE(app.run_frame());
+  listener->quitWith = 3;
+  EXPECT_EQ(app.run(), 3);
+  EXPECT_EQ(app.frames_drawn(), 2);
 }
 
 }  // namespace

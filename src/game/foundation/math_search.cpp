@@ -80,82 +80,28 @@ class TileMarks {
   std::uint32_t generation_ = 0;
 };
 
-// A node of the path finder, kept by index. The open nodes form a binary heap ordered by f and then
-// by the order in which they were opened, which is the order of their indices.
-struct OpenNode {
+// A node of the path finder, kept by index; the index is also the order in which it was opened.
+struct PathStep {
   QVTile* tile;
   std::uint32_t parent;
   double g;
   double h;
   double f;
   bool closed;
-  std::uint32_t heapIndex;
 };
 
-class OpenHeap {
- public:
-  void clear() { heap_.clear(); }
-  bool empty() const { return heap_.empty(); }
+// An entry of the open queue. A node whose cost goes down is queued again with its new f; the
+// entry with the old f is stale and skipped when it comes up.
+struct Queued {
+  double f;
+  std::uint32_t node;
+};
 
-  void push(std::vector<OpenNode>& nodes, std::uint32_t node) {
-    heap_.push_back(node);
-    nodes[node].heapIndex = static_cast<std::uint32_t>(heap_.size() - 1);
-    sift_up(nodes, heap_.size() - 1);
+// The queue yields the least f first, and among equal f the node opened first.
+struct LaterInQueue {
+  bool operator()(const Queued& a, const Queued& b) const {
+    return a.f > b.f || (a.f == b.f && a.node > b.node);
   }
-
-  std::uint32_t pop(std::vector<OpenNode>& nodes) {
-    const std::uint32_t top = heap_.front();
-    heap_.front() = heap_.back();
-    nodes[heap_.front()].heapIndex = 0;
-    heap_.pop_back();
-    if (!heap_.empty()) sift_down(nodes, 0);
-    nodes[top].heapIndex = kNone;
-    return top;
-  }
-
-  // After the node's f went down.
-  void decreased(std::vector<OpenNode>& nodes, std::uint32_t node) {
-    sift_up(nodes, nodes[node].heapIndex);
-  }
-
- private:
-  static bool before(const std::vector<OpenNode>& nodes, std::uint32_t a, std::uint32_t b) {
-    const double fa = nodes[a].f;
-    const double fb = nodes[b].f;
-    return fa < fb || (fa == fb && a < b);
-  }
-
-  void place(std::vector<OpenNode>& nodes, std::size_t at, std::uint32_t node) {
-    heap_[at] = node;
-    nodes[node].heapIndex = static_cast<std::uint32_t>(at);
-  }
-
-  void sift_up(std::vector<OpenNode>& nodes, std::size_t at) {
-    const std::uint32_t node = heap_[at];
-    while (at > 0) {
-      const std::size_t parent = (at - 1) / 2;
-      if (!before(nodes, node, heap_[parent])) break;
-      place(nodes, at, heap_[parent]);
-      at = parent;
-    }
-    place(nodes, at, node);
-  }
-
-  void sift_down(std::vector<OpenNode>& nodes, std::size_t at) {
-    const std::uint32_t node = heap_[at];
-    const std::size_t size = heap_.size();
-    while (true) {
-      std::size_t child = 2 * at + 1;
-      if (child >= size) break;
-      if (child + 1 < size && before(nodes, heap_[child + 1], heap_[child])) ++child;
-      if (!before(nodes, heap_[child], node)) break;
-      place(nodes, at, heap_[child]);
-      at = child;
-    }
-    place(nodes, at, node);
-  }
-
-  std::vector<std::uint32_t> heap_;
 };
 
 // Working memory of the searches, one set per thread, so that no search allocates once warm and
@@ -164,8 +110,8 @@ struct Scratch {
   TileMarks listed;   // tile -> its place in the search list, or its path node
   TileMarks allowed;  // the tiles a path may use
   std::vector<double> costs;
-  std::vector<OpenNode> nodes;
-  OpenHeap open;
+  std::vector<PathStep> nodes;
+  std::vector<Queued> open;
 };
 
 Scratch& scratch() {
@@ -203,12 +149,21 @@ void list_search(QVTile* origin, double limit, Cost cost, Math::TileList& out, S
 }
 
 double one_step(const QVTile&) { return 1.0; }
+
+// Room for every tile within `steps` steps on open space (no tile costs less than a step), so that
+// a new result list does not grow piece by piece.
+void reserve_for_steps(Math::TileList& list, double steps) {
+  if (!(steps >= 0.0)) return;
+  const double rings = std::floor(std::min(steps, 36.0));
+  list.reserve(static_cast<std::size_t>(1.0 + 3.0 * rings * (rings + 1.0)));
+}
 double sight_cost(const QVTile& t) { return t.visibilityCost(); }
 
 }  // namespace
 
 Math::TileList Math::get_tile_range(QVTile* origin, double extent) {
   TileList out;
+  reserve_for_steps(out, extent);
   get_tile_range(origin, extent, out);
   return out;
 }
@@ -228,6 +183,7 @@ Math::TileList& Math::get_resource_tiles(QVTile* origin, TileList& collectedTile
 
 Math::TileList Math::get_visible_tiles(QVTile* origin, double sightRange) {
   TileList out;
+  reserve_for_steps(out, sightRange);
   get_visible_tiles(origin, sightRange, out);
   return out;
 }
@@ -239,6 +195,7 @@ Math::TileList& Math::get_visible_tiles(QVTile* origin, double sightRange, TileL
 
 Math::TileList Math::get_attack_tiles(QVTile* origin, double attackRange, double minAttackRange) {
   TileList out;
+  reserve_for_steps(out, attackRange);
   get_attack_tiles(origin, attackRange, minAttackRange, out);
   return out;
 }
@@ -358,17 +315,26 @@ Math::TileList Math::path_to(QVTile* origin, QVTile* dest, const TileList* avail
     return !availableTiles || s.allowed.get(t) != kNone;
   };
 
-  std::vector<OpenNode>& nodes = s.nodes;
+  std::vector<PathStep>& nodes = s.nodes;
+  std::vector<Queued>& open = s.open;
   nodes.clear();
-  s.open.clear();
+  open.clear();
   s.listed.begin();
+  const auto queue = [&open](double f, std::uint32_t node) {
+    open.push_back({f, node});
+    std::push_heap(open.begin(), open.end(), LaterInQueue{});
+  };
   const double h0 = path_euclidean_distance(origin, dest);
-  nodes.push_back({origin, kNone, 0.0, h0, 0.0 + h0, false, kNone});
+  nodes.push_back({origin, kNone, 0.0, h0, 0.0 + h0, false});
   s.listed.set(origin, 0);
-  s.open.push(nodes, 0);
+  queue(nodes[0].f, 0);
 
-  while (!s.open.empty()) {
-    const std::uint32_t current = s.open.pop(nodes);
+  while (!open.empty()) {
+    std::pop_heap(open.begin(), open.end(), LaterInQueue{});
+    const Queued next = open.back();
+    open.pop_back();
+    if (nodes[next.node].closed || nodes[next.node].f != next.f) continue;
+    const std::uint32_t current = next.node;
     nodes[current].closed = true;
     const double g = nodes[current].g;
     for (QVTile* t : nodes[current].tile->get_surrounding()) {
@@ -376,26 +342,28 @@ Math::TileList Math::path_to(QVTile* origin, QVTile* dest, const TileList* avail
       if (known != kNone && nodes[known].closed) continue;
       if (!allowed(t) || blocked(t)) continue;
       if (t == dest) {
-        path.push_back(dest);
-        for (std::uint32_t n = current; n != kNone; n = nodes[n].parent) path.push_back(nodes[n].tile);
-        std::reverse(path.begin(), path.end());
+        std::size_t length = 2;
+        for (std::uint32_t n = current; nodes[n].parent != kNone; n = nodes[n].parent) ++length;
+        path.resize(length);
+        path[--length] = dest;
+        for (std::uint32_t n = current; n != kNone; n = nodes[n].parent) path[--length] = nodes[n].tile;
         return path;
       }
       const double gNew = g + t->movementCost();
       if (known != kNone) {
-        OpenNode& node = nodes[known];
+        PathStep& node = nodes[known];
         if (gNew < node.g) {
           node.g = gNew;
           node.parent = current;
           node.f = node.g + node.h;
-          s.open.decreased(nodes, known);
+          queue(node.f, known);
         }
       } else {
         const double h = path_euclidean_distance(t, dest);
         const auto index = static_cast<std::uint32_t>(nodes.size());
-        nodes.push_back({t, current, gNew, h, gNew + h, false, kNone});
+        nodes.push_back({t, current, gNew, h, gNew + h, false});
         s.listed.set(t, index);
-        s.open.push(nodes, index);
+        queue(gNew + h, index);
       }
     }
   }

@@ -87,6 +87,7 @@ Node* Node::add_child(std::unique_ptr<Node> child, int index) {
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(at), std::move(child));
   renumber_from(at);
   if (tree_) {
+    tree_->tree_changed();
     Weak<Node> alive(raw);
     raw->propagate_enter(tree_);
     if (alive.is_valid() && raw->tree_) raw->propagate_ready();
@@ -96,9 +97,11 @@ Node* Node::add_child(std::unique_ptr<Node> child, int index) {
 
 std::unique_ptr<Node> Node::remove_child(Node* child) {
   if (!child || child->parent_ != this) return nullptr;
-  if (child->tree_) child->propagate_exit();
+  SceneTree* tree = child->tree_;
+  if (tree) child->propagate_exit();
   // The exit callbacks may have moved or removed the child already.
   if (child->parent_ != this) return nullptr;
+  if (tree) tree->tree_changed();
   const std::size_t at = static_cast<std::size_t>(child->index_);
   std::unique_ptr<Node> owned = std::move(children_[at]);
   children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(at));
@@ -128,6 +131,7 @@ void Node::move_child(Node* child, int to_index) {
   children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(from));
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(to), std::move(owned));
   renumber_from(std::min(from, to));
+  if (tree_) tree_->tree_changed();
 }
 
 Node* Node::get_child(int index) const {

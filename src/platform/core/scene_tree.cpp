@@ -26,6 +26,7 @@ SceneTree::SceneTree() : root_(std::make_unique<Node>("root")) {
 }
 
 SceneTree::~SceneTree() {
+  order_.reset();
   root_->propagate_exit();
   root_->mark_subtree_freed();
   root_.reset();
@@ -54,22 +55,24 @@ void SceneTree::iteration(double delta) {
   input_.set_frame(frame_);
 }
 
-template <typename Pred>
-std::vector<Weak<Node>> SceneTree::collect(Pred want) const {
-  std::vector<Weak<Node>> out;
-  std::vector<const Node*> stack{root_.get()};
+std::shared_ptr<const SceneTree::Order> SceneTree::tree_order() {
+  if (order_) return order_;
+  auto order = std::make_shared<Order>();
+  std::vector<Node*> stack{root_.get()};
   while (!stack.empty()) {
-    const Node* node = stack.back();
+    Node* node = stack.back();
     stack.pop_back();
-    if (want(*node)) out.emplace_back(const_cast<Node*>(node));
-    for (int i = node->get_child_count() - 1; i >= 0; --i) stack.push_back(node->get_child(i));
+    order->emplace_back(node);
+    for (auto it = node->children_.rbegin(); it != node->children_.rend(); ++it) stack.push_back(it->get());
   }
-  return out;
+  order_ = std::move(order);
+  return order_;
 }
 
 void SceneTree::physics_step() {
   ++physics_frame_;
-  for (const Weak<Node>& weak : collect([](const Node& n) { return n.is_physics_processing(); })) {
+  const auto order = tree_order();
+  for (const Weak<Node>& weak : *order) {
     Node* node = weak.get();
     if (node && node->tree_ == this && node->is_physics_processing() && node->can_process())
       node->_physics_process(PHYSICS_STEP);
@@ -77,7 +80,8 @@ void SceneTree::physics_step() {
 }
 
 void SceneTree::process_step(double delta) {
-  for (const Weak<Node>& weak : collect([](const Node& n) { return n.is_processing(); })) {
+  const auto order = tree_order();
+  for (const Weak<Node>& weak : *order) {
     Node* node = weak.get();
     if (node && node->tree_ == this && node->is_processing() && node->can_process()) node->_process(delta);
   }
@@ -149,11 +153,9 @@ void SceneTree::push_input(const InputEvent& event) {
   input_.parse_event(event);
   const bool outer_handled = input_handled_;
   input_handled_ = false;
+  const auto order = tree_order();
   auto dispatch = [&](bool unhandled) {
-    const auto nodes = collect([unhandled](const Node& n) {
-      return unhandled ? n.is_processing_unhandled_input() : n.is_processing_input();
-    });
-    for (auto it = nodes.rbegin(); it != nodes.rend() && !input_handled_; ++it) {
+    for (auto it = order->rbegin(); it != order->rend() && !input_handled_; ++it) {
       Node* node = it->get();
       if (!node || node->tree_ != this || !node->can_process()) continue;
       if (unhandled) {

@@ -151,11 +151,15 @@ class SceneTree {
   bool flush_deferred_calls();
   bool flush_deletes();
   bool flush_scene_switch();
-  template <typename Pred>
-  std::vector<Weak<Node>> collect(Pred want) const;
+  using Order = std::vector<Weak<Node>>;
+  // Every node in tree order, rebuilt only after the tree's shape changed. Walks hold the snapshot, so
+  // changes made during a walk neither disturb it nor join it.
+  std::shared_ptr<const Order> tree_order();
+  void tree_changed() { order_.reset(); }
 
   Input input_;
   std::unique_ptr<Node> root_;
+  std::shared_ptr<const Order> order_;
   SceneRegistry scenes_;
   Weak<Node> current_scene_;
   std::unordered_map<std::string, std::vector<Node*>> groups_;

@@ -50,23 +50,26 @@ App::App(const AppOptions& options) : options_(options), pacer_(options.framesPe
 
   rendering_ = std::make_unique<GlRenderingServer>();
   audio_ = std::make_unique<MixerAudioServer>();
+  tree_ = std::make_unique<platform::SceneTree>();
 }
 
 App::~App() = default;
 
 int App::run() {
   while (run_frame()) pacer_.wait();
-  return screenshotFailed_ ? 1 : 0;
+  if (screenshotFailed_) return 1;
+  return tree_->is_quit_requested() ? tree_->get_exit_code() : 0;
 }
 
 bool App::run_frame() {
   const FramePacer::Clock::time_point start = FramePacer::Clock::now();
   const double delta = framesDrawn_ == 0 ? 0.0 : std::chrono::duration<double>(start - lastFrameStart_).count();
   lastFrameStart_ = start;
-  (void)delta;
 
   handle_events();
-  const bool lastFrame = quitRequested_ || (options_.frames > 0 && framesDrawn_ + 1 >= options_.frames);
+  tree_->iteration(delta);
+  const bool lastFrame = quitRequested_ || tree_->is_quit_requested() ||
+                         (options_.frames > 0 && framesDrawn_ + 1 >= options_.frames);
 
   int width = 0;
   int height = 0;
@@ -80,8 +83,17 @@ bool App::run_frame() {
 }
 
 void App::handle_events() {
+  const InputTranslator::Sink toTree = [this](const platform::InputEvent& event) { tree_->push_input(event); };
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_.get(), &width, &height);
+  const glm::vec2 windowSize{static_cast<float>(width), static_cast<float>(height)};
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) handle_event(event);
+  while (SDL_PollEvent(&event) != 0) {
+    input_.translate(event, windowSize, toTree);
+    handle_event(event);
+  }
+  input_.flush(toTree);
 }
 
 void App::handle_event(const SDL_Event& event) {
@@ -91,6 +103,8 @@ void App::handle_event(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) quitRequested_ = true;
+      // Keys and buttons let go of while the window is not focused never report their release.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) tree_->get_input().release_all();
       break;
     default:
       break;

@@ -5,16 +5,20 @@
 #include <chrono>
 #include <memory>
 
+#include "platform/core/scene_tree.h"
 #include "platform/sdl/app_options.h"
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/gl_rendering_server.h"
 #include "platform/sdl/mixer_audio_server.h"
+#include "platform/sdl/sdl_input.h"
 
 namespace platform::sdl {
 
-// The desktop application: SDL with one window and its OpenGL 3.3 core context, the renderer and
-// the audio device, and the frame loop. SDL turns the window's close button, SIGINT and SIGTERM
-// into a quit request, which ends the loop after the frame in which it arrived.
+// The desktop application: SDL with one window and its OpenGL 3.3 core context, the renderer, the
+// audio device, the scene tree and the frame loop. Each frame hands the pending SDL events to the
+// tree as input events, runs the tree's iteration, draws and shows the frame. SDL turns the
+// window's close button, SIGINT and SIGTERM into a quit request; that, or the tree's quit, ends the
+// loop after the frame in which it arrived.
 class App {
  public:
   // Throws std::runtime_error when SDL, the window or the GL context cannot be started. A missing
@@ -24,11 +28,12 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // Frames until a quit request or the frame limit; returns the process exit status: 0, or 1 when
-  // the screenshot that was asked for could not be written.
+  // Frames until a quit request or the frame limit; returns the process exit status: 1 when the
+  // screenshot that was asked for could not be written, else the tree's exit code (0 unless the
+  // game quit with another).
   int run();
 
-  // One frame: handle the pending events, draw, write the screenshot when this is the last frame
+  // One frame: hand the pending events to the tree, run its iteration, draw, write the screenshot when this is the last frame
   // and one was asked for, show the frame. False once the last frame has been shown.
   bool run_frame();
 
@@ -38,6 +43,7 @@ class App {
 
   platform::RenderingServer& rendering_server() { return *rendering_; }
   platform::AudioServer& audio_server() { return *audio_; }
+  platform::SceneTree& scene_tree() { return *tree_; }
 
  private:
   struct SdlLibrary {
@@ -64,6 +70,9 @@ class App {
   std::unique_ptr<void, ContextDeleter> context_;
   std::unique_ptr<GlRenderingServer> rendering_;
   std::unique_ptr<MixerAudioServer> audio_;
+  // Nodes may hold renderer and audio resources, so the tree goes first.
+  std::unique_ptr<platform::SceneTree> tree_;
+  InputTranslator input_;
   FramePacer pacer_;
 
   FramePacer::Clock::time_point lastFrameStart_{};

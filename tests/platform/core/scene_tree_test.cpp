@@ -90,6 +90,17 @@ TEST(SceneTree, ProcessRunsInTreeOrderAndCanBeSwitchedOff) {
   EXPECT_EQ(f.take(), (Journal{"process A", "process C", "process D"})) << "the switch is per node, not per subtree";
   EXPECT_DOUBLE_EQ(f.c->process_time, 2 * FRAME);
   EXPECT_EQ(f.tree.get_frame(), 2u);
+
+  // The order follows changes of the tree's shape; a node added during a frame starts with the next.
+  f.b->set_process(true);
+  f.a->move_child(f.d, 0);
+  f.c->on_process = [&](Ticker& self) {
+    if (!self.get_node("E")) self.add_child(std::make_unique<Ticker>("E", &f.journal));
+  };
+  f.tree.iteration(FRAME);
+  EXPECT_EQ(f.take(), (Journal{"process A", "process D", "process B", "process C"}));
+  f.tree.iteration(FRAME);
+  EXPECT_EQ(f.take(), (Journal{"process A", "process D", "process B", "process C", "process E"}));
 }
 
 TEST(SceneTree, FixedRateStepsAccumulateFrameTime) {
