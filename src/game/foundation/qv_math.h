@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "game/foundation/math_combat.h"
 #include "game/match/qvtile.h"
 
 namespace qv {
@@ -20,7 +21,7 @@ namespace qv {
 // are summed as doubles, tile by tile in search order, and compared with the limit by <=.
 // Operations that take a result list empty it, fill it and return it, so that a caller searching
 // in a loop can reuse one list.
-class Math {
+class Math : public MathCombat {
  public:
   using TileList = std::vector<QVTile*>;
   using Tiles = std::span<QVTile* const>;

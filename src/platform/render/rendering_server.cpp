@@ -1,8 +1,76 @@
 #include "platform/render/rendering_server.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/io/utf8.h"
 
 namespace platform {
+
+namespace {
+
+class NullTexture final : public Texture {
+ public:
+  NullTexture(int width, int height) : width_(std::max(width, 0)), height_(std::max(height, 0)) {}
+  int get_width() const override { return width_; }
+  int get_height() const override { return height_; }
+
+ private:
+  int width_;
+  int height_;
+};
+
+// Fixed metrics that follow the pixel size, so that layouts can be computed without a font file.
+class NullFont final : public Font {
+ public:
+  explicit NullFont(int pixelSize) : size_(static_cast<float>(std::max(pixelSize, 1))) {}
+  float get_ascent() const override { return std::round(size_ * 0.8f); }
+  float get_descent() const override { return std::round(size_ * 0.2f); }
+  float get_height() const override { return get_ascent() + get_descent(); }
+  glm::vec2 get_string_size(std::string_view utf8) const override {
+    return {static_cast<float>(utf8_length(utf8)) * std::round(size_ * 0.6f), get_height()};
+  }
+
+ private:
+  float size_;
+};
+
+class NullCanvas final : public Canvas {
+ public:
+  void draw_rect(const Rect2&, Color, bool, float) override {}
+  void draw_polygon(std::span<const glm::vec2>, Color) override {}
+  void draw_circle(glm::vec2, float, Color) override {}
+  void draw_line(glm::vec2, glm::vec2, Color, float) override {}
+  void draw_texture_rect(const Texture&, const Rect2&, const Rect2&, Color) override {}
+  void draw_string(const Font&, glm::vec2, std::string_view, Color) override {}
+  void push_transform(const glm::mat3&) override {}
+  void pop_transform() override {}
+  void push_clip(const Rect2&) override {}
+  void pop_clip() override {}
+};
+
+NullCanvas& null_canvas() {
+  static NullCanvas canvas;
+  return canvas;
+}
+
+}  // namespace
+
+Canvas& NullRenderingServer::get_canvas() { return null_canvas(); }
+
+TextureRef NullRenderingServer::create_texture(const Image& image, bool, bool) {
+  return std::make_shared<NullTexture>(image.width, image.height);
+}
+
+FontRef NullRenderingServer::load_font(const std::string&, int pixelSize) {
+  return std::make_shared<NullFont>(pixelSize);
+}
+
+TextureRef NullRenderingServer::render_to_texture(int width, int height, Color,
+                                                  const std::function<void(Canvas&)>& draw) {
+  if (draw) draw(null_canvas());
+  return std::make_shared<NullTexture>(width, height);
+}
 
 void NullRenderingServer::begin_frame(int width, int height) {
   width_ = std::max(width, 0);

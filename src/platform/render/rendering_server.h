@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
+#include "platform/render/canvas.h"
 #include "platform/render/color.h"
 #include "platform/render/image.h"
 
@@ -27,6 +31,19 @@ class RenderingServer {
   // The pixels of the current frame, with alpha 255 everywhere; empty when there is no frame.
   virtual Image screenshot() = 0;
 
+  // The screen layer of the current frame: 2D drawing over the 3D scene, in window pixels.
+  virtual Canvas& get_canvas() = 0;
+
+  // A texture from RGBA pixels. `filter` smooths it when scaled, `repeat` tiles it outside 0..1.
+  virtual TextureRef create_texture(const Image& image, bool filter = true, bool repeat = false) = 0;
+
+  // A font from a TrueType file at a pixel size, or null (with a log line) when it cannot be read.
+  virtual FontRef load_font(const std::string& path, int pixelSize) = 0;
+
+  // Draws `draw` into a new width x height texture cleared to `clear`, once, now.
+  virtual TextureRef render_to_texture(int width, int height, Color clear,
+                                       const std::function<void(Canvas&)>& draw) = 0;
+
  private:
   Color clearColor_ = DEFAULT_CLEAR_COLOR;
 };
@@ -38,6 +55,11 @@ class NullRenderingServer final : public RenderingServer {
   void begin_frame(int width, int height) override;
   void end_frame() override {}
   Image screenshot() override;
+  Canvas& get_canvas() override;
+  TextureRef create_texture(const Image& image, bool filter, bool repeat) override;
+  FontRef load_font(const std::string& path, int pixelSize) override;
+  TextureRef render_to_texture(int width, int height, Color clear,
+                               const std::function<void(Canvas&)>& draw) override;
 
   int frames_begun() const { return framesBegun_; }
 
