@@ -306,6 +306,27 @@ TEST_F(CombatFlowTest, AttacksOnEmptyOrBusyTargetsAreTurnedAway) {
   EXPECT_FALSE(defender.is_animating());
 }
 
+// A unit that leaves the board while an exchange is under way (nothing in the rules does that yet,
+// but nothing may then wait on the exchange for ever).
+TEST_F(CombatFlowTest, UnitLeavingDuringAnExchangeLeavesNobodyWaiting) {
+  qv::Unit& attacker = match.place(0, QV::UNIT_NIGHTHAWK, 4, 4);
+  qv::Unit& defender = match.place(1, QV::UNIT_NIGHTHAWK, 4, 5);
+  match.place(1, QV::UNIT_CARGOSHIP, 9, 9);
+  attacker.attack_tile(*defender.get_tile());
+  match.player(1).remove_unit(defender);
+  ASSERT_TRUE(match.settle());
+  EXPECT_EQ(attacker.get_attacks(), 0);
+  // The answering unit goes while its counter-attack plays: the first striker is released.
+  qv::Unit& other = match.place(1, QV::UNIT_NIGHTHAWK, 5, 4);
+  qv::Unit& striker = match.place(0, QV::UNIT_NIGHTHAWK, 5, 3);
+  striker.attack_tile(*other.get_tile());
+  ASSERT_TRUE(match.run_until([&] { return slot_of(&other) == Slot::Counter; }));
+  match.player(1).remove_unit(other);
+  ASSERT_TRUE(match.settle());
+  EXPECT_FALSE(striker.is_animating());
+  EXPECT_EQ(striker.get_strength(), 10);
+}
+
 // Shots land on the struck hull: the attack computes them in one fixed-rate step against the
 // defender's model, in world space.
 TEST_F(CombatFlowTest, ShotsStrikeTheDefendersHull) {

@@ -571,6 +571,8 @@ void Unit::delete_unit() {
     update_button_state();
     reset_tile_display();
   }
+  // An attack of this unit's that is still playing will never end now.
+  if (auto attack = std::dynamic_pointer_cast<Attack>(animation)) attack->abandon();
   if (game) game->hooks().quick_info_detach(*this);
   if (get_parent() && is_inside_tree()) queue_free();
 }
