@@ -35,6 +35,29 @@ bool contains(const std::vector<qv::QVTile*>& tiles, const qv::QVTile* tile) {
   return std::find(tiles.begin(), tiles.end(), tile) != tiles.end();
 }
 
+// The cheapest cost of every tile within the unit's move budget over the tiles it may enter
+// (a plain cheapest-route search, to hold the unit's own searches against).
+template <typename Enter>
+std::map<const qv::QVTile*, double> cheapest_costs(const qv::Unit& unit, Enter may_enter) {
+  std::map<const qv::QVTile*, double> best{{unit.get_tile(), 0.0}};
+  std::set<std::pair<double, const qv::QVTile*>> open{{0.0, unit.get_tile()}};
+  while (!open.empty()) {
+    const auto [cost, at] = *open.begin();
+    open.erase(open.begin());
+    for (qv::QVTile* t : at->get_surrounding()) {
+      if (!may_enter(*t)) continue;
+      const double c = cost + t->movementCost();
+      if (c > unit.moveRange + 1e-11) continue;
+      const auto found = best.find(t);
+      if (found != best.end() && found->second <= c) continue;
+      if (found != best.end()) open.erase({found->second, t});
+      best[t] = c;
+      open.insert({c, t});
+    }
+  }
+  return best;
+}
+
 // What a slot holds, for following an exchange frame by frame.
 enum class Slot { Empty, Wait, Attack, Counter, Other };
 
@@ -128,23 +151,7 @@ TEST(UnitMoveTest, MovementRangeIsTheCheapestRouteWithinTheBudget) {
       if (owner == 0) movers.push_back(&u);
     }
     for (qv::Unit* unit : movers) {
-      // Dijkstra over the tiles the unit may enter.
-      std::map<const qv::QVTile*, double> best{{unit->get_tile(), 0.0}};
-      std::set<std::pair<double, const qv::QVTile*>> open{{0.0, unit->get_tile()}};
-      while (!open.empty()) {
-        const auto [cost, at] = *open.begin();
-        open.erase(open.begin());
-        for (qv::QVTile* t : at->get_surrounding()) {
-          if (t->is_occupied() && t->is_visible(0)) continue;
-          const double c = cost + t->movementCost();
-          if (c > unit->moveRange) continue;
-          const auto found = best.find(t);
-          if (found != best.end() && found->second <= c) continue;
-          if (found != best.end()) open.erase({found->second, t});
-          best[t] = c;
-          open.insert({c, t});
-        }
-      }
+      const auto best = cheapest_costs(*unit, [](const qv::QVTile& t) { return !t.is_occupied() || !t.is_visible(0); });
       std::set<const qv::QVTile*> expected;
       for (const auto& [t, c] : best)
         if (t != unit->get_tile()) expected.insert(t);
@@ -153,6 +160,41 @@ TEST(UnitMoveTest, MovementRangeIsTheCheapestRouteWithinTheBudget) {
       EXPECT_EQ(got.size(), range.size());  // each tile once
       EXPECT_EQ(got, expected) << "round " << round;
     }
+  }
+}
+
+// The reach of another faction's unit, as the local player sees it: where it may move (through
+// tiles free or unseen by the local player) and what it may strike from there.
+TEST(UnitMoveTest, TotalReachIsMovesAndTheStrikesFromThem) {
+  MatchFixture match(16, 16, 2, 3, [](int x, int y) {
+    qvtest::TileTerrain t;
+    t.color = (x + 2 * y) % 5 == 0 ? QV::ARENA_BLUE : -1;
+    t.asteroid = (3 * x + y) % 7 == 0;
+    return t;
+  });
+  match.place(0, QV::UNIT_NIGHTHAWK, 6, 6);
+  match.place(0, QV::UNIT_GAUMOND, 9, 8);
+  match.place(1, QV::UNIT_NIGHTHAWK, 8, 10);
+  for (int type : {QV::UNIT_THANANOS, QV::UNIT_AURORA, QV::UNIT_CARGOSHIP}) {
+    qv::Unit& unit = match.place(1, type, 8, 8);
+    const auto reach = unit.get_total_attack_range();
+    const auto best = cheapest_costs(unit, [](const qv::QVTile& t) { return !t.is_occupied() || !t.is_visible(0); });
+    std::set<const qv::QVTile*> moves;
+    for (const auto& [t, c] : best)
+      if (t != unit.get_tile()) moves.insert(t);
+    std::set<const qv::QVTile*> strikes;
+    std::vector<qv::QVTile*> sources{unit.get_tile()};
+    for (const auto* t : moves) sources.push_back(const_cast<qv::QVTile*>(t));
+    for (qv::QVTile* source : sources)
+      for (qv::QVTile* t : qv::Math::get_tile_range(source, unit.attackRange))
+        if (t != unit.get_tile() && !moves.count(t)) strikes.insert(t);
+    EXPECT_EQ(std::set<const qv::QVTile*>(reach.moveTiles.begin(), reach.moveTiles.end()), moves) << type;
+    EXPECT_EQ(std::set<const qv::QVTile*>(reach.attackTiles.begin(), reach.attackTiles.end()), strikes) << type;
+    EXPECT_EQ(reach.moveTiles.size(), moves.size());
+    EXPECT_EQ(reach.attackTiles.size(), strikes.size());
+    EXPECT_EQ(reach.tiles.size(), moves.size() + strikes.size());
+    match.player(1).remove_unit(unit);
+    match.step();
   }
 }
 
@@ -386,6 +428,51 @@ TEST(StationEconomyTest, ThananosIsPaidAfterNineTurns) {
   EXPECT_EQ(beside->get_unit(), ship);
   EXPECT_FALSE(station.is_building());
   EXPECT_EQ(match.player(0).loadout->get_total_type(QV::UNIT_THANANOS), 1);
+}
+
+// An enemy ship on one of a station's asteroids stops its ore while it stays there.
+TEST(StationEconomyTest, EnemyShipOnAnAsteroidStopsItsOre) {
+  MatchFixture match(10, 12, 2, 7, [](int x, int y) {
+    qvtest::TileTerrain t;
+    t.asteroid = (x == 3 && y == 5);
+    return t;
+  });
+  auto& station = static_cast<qv::CommandStation&>(match.place(0, QV::UNIT_COMMAND_STATION, 3, 3));
+  qv::Unit& ship = match.place(1, QV::UNIT_NIGHTHAWK, 3, 9);
+  ASSERT_EQ(station.incomeOre, 1);
+  ship.move_along_path({&match.tile(3, 9), &match.tile(3, 8), &match.tile(3, 7), &match.tile(3, 6), &match.tile(3, 5)});
+  EXPECT_EQ(station.incomeOre, 1);  // it counts when the move ends
+  ASSERT_TRUE(match.settle());
+  EXPECT_EQ(station.incomeOre, 0);
+  EXPECT_EQ(match.player(0).incomeOre, 0);
+  ship.move_along_path({&match.tile(3, 5), &match.tile(3, 6)});
+  EXPECT_EQ(station.incomeOre, 1);  // back as soon as it leaves
+  ASSERT_TRUE(match.settle());
+  ship.set_moves(1);
+  ship.move_along_path({&match.tile(3, 6), &match.tile(3, 5)});
+  ASSERT_TRUE(match.settle());
+  EXPECT_EQ(station.incomeOre, 0);
+  ship.damage_unit(50);
+  match.step();
+  EXPECT_EQ(station.incomeOre, 1);  // and when it is removed
+  EXPECT_EQ(match.player(0).incomeOre, 1);
+}
+
+// A computer faction keeps out of what the enemy stations it knows of can strike.
+TEST(UnitMoveTest, TerritorySafeRangeLeavesOutWhatKnownStationsStrike) {
+  MatchFixture match(14, 14, 2);
+  qv::Unit& station = match.place(0, QV::UNIT_COMMAND_STATION, 3, 3);
+  qv::Unit& cargo = match.place(1, QV::UNIT_CARGOSHIP, 3, 10);
+  const auto range = cargo.get_movement_range();
+  const auto safe = cargo.get_territory_safe_movement_range();
+  const auto struck = qv::Math::get_attack_tiles(station.get_tile(), station.attackRange, station.minAttackRange);
+  ASSERT_LT(safe.size(), range.size());
+  for (qv::QVTile* t : range) EXPECT_EQ(contains(safe, t), !contains(struck, t)) << t->x << "," << t->y;
+  // Out of sight and unknown, the station does not count.
+  auto& hidden = match.tile(3, 6);
+  ASSERT_TRUE(hidden.is_collected());
+  for (const auto& t : match.game->arena->get_arena()) t->set_unit_vis(1, 0);
+  EXPECT_EQ(cargo.get_territory_safe_movement_range().size(), range.size());
 }
 
 TEST(StationEconomyTest, PaidMpaWaitsForRoomAtTheStation) {
