@@ -22,9 +22,16 @@ const std::unordered_map<std::string_view, std::string_view>& builtin_texts() {
 }  // namespace
 
 Game::Game(unsigned seed)
-    : Node("Game"), rseed(seed), random(seed), cosmeticRandom(seed ^ 0x9e3779b9u), hooks_(std::make_unique<MatchHooks>()) {
+    : Node("Game"), rseed(seed), random(seed), cosmeticRandom(seed ^ COSMETIC_SEED_SALT), hooks_(std::make_unique<MatchHooks>()) {
   effects = add_child(std::make_unique<platform::Node>("Effects"));
   ghostUnits = add_child(std::make_unique<platform::Node>("GhostUnits"));
+  add_to_group("notify_finish_load");
+}
+
+void Game::reseed(unsigned seed) {
+  rseed = seed;
+  random.seed(seed);
+  cosmeticRandom.seed(seed ^ COSMETIC_SEED_SALT);
 }
 
 Game::~Game() {
@@ -53,6 +60,8 @@ void Game::set_arena(std::unique_ptr<Arena> board) {
 }
 
 void Game::game_loaded() { LOADED = true; }
+
+void Game::game_loaded(LevelGenerator& /*mapGen*/) { game_loaded(); }
 
 void Game::set_players(std::vector<std::unique_ptr<Player>> list) {
   if (playersSet_) return;
