@@ -11,6 +11,7 @@ Game::Game(unsigned seed) : Node("Game"), hooks_(std::make_unique<MatchHooks>())
   seed_random(seed);
   effects = add_child(std::make_unique<platform::Node>("Effects"));
   ghostUnits = add_child(std::make_unique<platform::Node>("GhostUnits"));
+  add_to_group("notify_finish_load");
 }
 
 Game::~Game() {
@@ -39,6 +40,8 @@ void Game::set_arena(std::unique_ptr<Arena> board) {
 }
 
 void Game::game_loaded() { LOADED = true; }
+
+void Game::game_loaded(LevelGenerator& /*mapGen*/) { game_loaded(); }
 
 void Game::set_players(std::vector<std::unique_ptr<Player>> list) {
   if (playersSet_) return;

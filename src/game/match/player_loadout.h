@@ -23,6 +23,8 @@ class PlayerLoadout {
   // Never below 0.
   void subtract_unit_type(int type, int amount = 1);
   void subtract_unit(const Unit& unit, int amount = 1);
+  // MPA put into one of the faction's stations (a computer faction's loadout also keeps it apart).
+  virtual void add_station_mpa(int amount = 1);
 
   std::array<int, TYPE_COUNT> types{};
 };
