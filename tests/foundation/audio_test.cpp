@@ -151,4 +151,115 @@ TEST(Audio, TheInterfaceSoundsAreMadeOnceAndAreNotSilent) {
   EXPECT_EQ(t.audio->get_sound("Nothing.wav"), nullptr);
 }
 
+// --- OneShotAudio ---
+
+struct EffectTree {
+  platform::NullAudioServer server;
+  platform::SceneTree tree;
+
+  // A one-shot sound of that length in the tree, playing.
+  OneShotAudio* add(double seconds) {
+    auto effect = std::make_unique<OneShotAudio>();
+    effect->set_stream(std::make_shared<platform::AudioSample>(
+        1000, 1, std::vector<float>(static_cast<std::size_t>(seconds * 1000), 0.0f)));
+    effect->set_bus("FX");
+    return tree.get_root()->add_child(std::move(effect));
+  }
+  void frame(double delta) {
+    server.update(delta);
+    tree.iteration(delta);
+  }
+  // The linear level the server gives the sound, centred and within its unit size.
+  double level(const OneShotAudio* effect) const { return server.get_output_gain(effect->get_voice()).left; }
+};
+
+TEST(OneShotAudio, PlaysAtOnceWithItsUnitSizeAndFreesItselfAtTheEnd) {
+  EffectTree t;
+  platform::Weak<OneShotAudio> effect(t.add(0.5));
+  ASSERT_TRUE(effect->is_playing());
+  EXPECT_EQ(effect->get_unit_size(), OneShotAudio::UNIT_SIZE);
+  EXPECT_FALSE(effect->is_processing());
+  t.server.set_listener({{0.0f, 0.0f, 300.0f}, {1.0f, 0.0f, 0.0f}});  // two unit sizes away
+  EXPECT_NEAR(t.level(effect.get()), 0.5, 1e-6);
+  t.frame(0.4);
+  EXPECT_TRUE(effect.is_valid());
+  t.frame(0.2);
+  EXPECT_FALSE(effect.is_valid());
+}
+
+TEST(OneShotAudio, FadesAreLinearInAmplitude) {
+  EffectTree t;
+  OneShotAudio* effect = t.add(10.0);
+  effect->set_volume(0.8);
+  EXPECT_NEAR(t.level(effect), 0.8, 1e-9);
+  EXPECT_EQ(effect->fadeVolume, 0.8);
+  effect->fade_in(1.0);
+  EXPECT_EQ(t.level(effect), 0.0);
+  t.frame(0.25);
+  EXPECT_NEAR(effect->fadeVolume, 0.2, 1e-9);
+  EXPECT_NEAR(t.level(effect), 0.2, 1e-9);
+  t.frame(0.5);
+  EXPECT_NEAR(t.level(effect), 0.6, 1e-9);
+  t.frame(0.25);  // the fade-in ends at full level and stops its per-frame call
+  EXPECT_NEAR(t.level(effect), 0.8, 1e-9);
+  EXPECT_EQ(effect->fadeVolume, 0.8);
+  EXPECT_FALSE(effect->is_processing());
+
+  platform::Weak<OneShotAudio> weak(effect);
+  effect->fade_out(0.5);
+  t.frame(0.125);
+  EXPECT_NEAR(t.level(effect), 0.6, 1e-9);
+  t.frame(0.25);
+  EXPECT_NEAR(t.level(effect), 0.2, 1e-9);
+  t.frame(0.125);
+  EXPECT_FALSE(weak.is_valid());  // faded out and freed, long before the sound's end
+}
+
+TEST(OneShotAudio, FadingOutHalfwayThroughAFadeInStartsFromTheCurrentLevel) {
+  EffectTree t;
+  OneShotAudio* effect = t.add(10.0);
+  effect->fade_in(0.3);  // an engine sound
+  t.frame(0.15);
+  EXPECT_NEAR(t.level(effect), 0.5, 1e-9);
+  effect->fade_out(0.35);
+  EXPECT_NEAR(effect->volume, 0.5, 1e-9);
+  t.frame(0.0);
+  EXPECT_NEAR(t.level(effect), 0.5, 1e-9);  // no jump up to full volume
+  t.frame(0.175);
+  EXPECT_NEAR(t.level(effect), 0.25, 1e-9);
+}
+
+TEST(OneShotAudio, SetVolumeDuringAFadeLeavesTheFadeLevel) {
+  EffectTree t;
+  OneShotAudio* effect = t.add(10.0);
+  effect->fade_in(1.0);
+  t.frame(0.5);
+  effect->set_volume(0.4);
+  EXPECT_NEAR(effect->fadeVolume, 0.5, 1e-9);
+  t.frame(0.25);
+  EXPECT_NEAR(t.level(effect), 0.3, 1e-9);  // the fade goes on towards the new volume
+}
+
+TEST(OneShotAudio, ASoundThatEndsBeforeItsFadeOutIsFreedWhenItEnds) {
+  EffectTree t;
+  platform::Weak<OneShotAudio> effect(t.add(0.3));
+  effect->fade_out(1.0);  // electrical damage
+  t.frame(0.2);
+  EXPECT_TRUE(effect.is_valid());
+  t.frame(0.2);
+  EXPECT_FALSE(effect.is_valid());
+  EXPECT_EQ(t.server.get_voice_count(), 0);
+}
+
+TEST(OneShotAudio, AFadeAskedForBeforeEnteringTheTreeRuns) {
+  EffectTree t;
+  auto effect = std::make_unique<OneShotAudio>();
+  effect->set_stream(std::make_shared<platform::AudioSample>(1000, 1, std::vector<float>(5000, 0.0f)));
+  effect->fade_in(0.3);
+  OneShotAudio* raw = t.tree.get_root()->add_child(std::move(effect));
+  EXPECT_EQ(t.level(raw), 0.0);
+  t.frame(0.15);
+  EXPECT_NEAR(t.level(raw), 0.5, 1e-9);
+}
+
 }  // namespace

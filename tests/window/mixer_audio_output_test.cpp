@@ -149,6 +149,31 @@ TEST(MixerAudioOutput, APositionalSoundLeansToItsSideAndFallsWithDistance) {
   }
 }
 
+// A sound at another rate than the device's is resampled: it lasts as long as it should.
+TEST(MixerAudioOutput, SoundsAtOtherRatesKeepTheirLength) {
+  DiskAudio disk;
+  ASSERT_EQ(disk.rate(), 44100);
+  std::vector<float> data(11025);  // half a second at 22050 frames a second
+  for (std::size_t i = 0; i < data.size(); ++i)
+    data[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 200.0 * static_cast<double>(i) / 22050.0));
+  bool done = false;
+  platform::VoiceStart start;
+  start.bus = disk.server().get_bus_index("UIFX");
+  ASSERT_NE(disk.server().play(std::make_shared<platform::AudioSample>(22050, 1, std::move(data)), start, [&] { done = true; }), 0u);
+  ASSERT_TRUE(disk.wait_until([&] { return done; }));
+  const Output out = disk.close();
+  std::size_t first = out.left.size(), last = 0;
+  for (std::size_t i = 0; i < out.left.size(); ++i) {
+    if (std::abs(int{out.left[i]}) > 300) {
+      first = std::min(first, i);
+      last = i;
+    }
+  }
+  ASSERT_LT(first, last);
+  EXPECT_NEAR(static_cast<double>(last - first), 22050.0, 100.0);
+  EXPECT_NEAR(Output::peak(out.left), 0.5 * 32767, 0.5 * 32767 * 0.03);
+}
+
 TEST(MixerAudioOutput, MusicStreamsLoopSeekReportTheirPositionAndFinish) {
   platform::Error error = platform::FAILED;
   const auto track = platform::OggStream::open(platform::resource_dir() / "sounds/music/MainMenu.ogg", &error);
@@ -166,8 +191,10 @@ TEST(MixerAudioOutput, MusicStreamsLoopSeekReportTheirPositionAndFinish) {
   ASSERT_NE(looping, 0u);
   ASSERT_TRUE(disk.wait_until([&] { return server.get_position(looping) > 1.0; }));
   server.seek(looping, 4.0);
+  // The device goes on playing meanwhile: the position may have moved on by a buffer or two.
   const double afterSeek = server.get_position(looping);
-  EXPECT_NEAR(afterSeek, 4.0, 0.01);
+  EXPECT_GE(afterSeek, 4.0 - 1e-9);
+  EXPECT_LT(afterSeek, 4.5);
   ASSERT_TRUE(disk.wait_until([&] { return server.get_position(looping) > 5.5; }));
   // Past the end it starts over and goes on.
   ASSERT_TRUE(disk.wait_until([&] { return server.get_position(looping) < 1.0; }));
@@ -178,7 +205,8 @@ TEST(MixerAudioOutput, MusicStreamsLoopSeekReportTheirPositionAndFinish) {
   start.from = 5.0;
   const platform::VoiceId once = server.play(track, start, [&] { ++finishedCount; });
   ASSERT_NE(once, 0u);
-  EXPECT_NEAR(server.get_position(once), 5.0, 0.01);
+  EXPECT_GE(server.get_position(once), 5.0 - 1e-9);
+  EXPECT_LT(server.get_position(once), 5.5);
   ASSERT_TRUE(disk.wait_until([&] { return finishedCount > 0; }));
   disk.wait_until([&] { return true; });
   EXPECT_EQ(finishedCount, 1);  // stopping the looping voice reported nothing

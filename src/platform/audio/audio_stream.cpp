@@ -177,14 +177,14 @@ std::shared_ptr<OggStream> OggStream::open(const std::filesystem::path& path, Er
   const int channels = bytes[packet + 11];
   const std::uint32_t rate = read_u32(bytes.data() + packet + 12);
   if (channels < 1 || channels > 8 || rate == 0 || rate > 384000) return nullptr;
-  // The length is the granule position (frames decoded so far) of the last page that has one.
-  std::int64_t frames = -1;
-  for (std::size_t at = bytes.size() - PAGE_HEADER + 1; at-- > 0 && frames < 0;) {
+  // The length is the granule position (frames decoded so far) of the last page that has one. The
+  // header pages have 0: a file without a page of sound is damaged.
+  std::int64_t frames = 0;
+  for (std::size_t at = bytes.size() - PAGE_HEADER + 1; at-- > 0 && frames <= 0;) {
     if (std::memcmp(bytes.data() + at, "OggS", 4) != 0 || bytes[at + 4] != 0) continue;
-    const auto granule = static_cast<std::int64_t>(read_u64(bytes.data() + at + 6));
-    if (granule >= 0) frames = granule;
+    frames = static_cast<std::int64_t>(read_u64(bytes.data() + at + 6));  // -1: no packet ends on the page
   }
-  if (frames < 0) return nullptr;
+  if (frames <= 0) return nullptr;
   set_error(error, OK);
   return std::shared_ptr<OggStream>(new OggStream(path, static_cast<int>(rate), channels, frames));
 }
