@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/foundation/qv.h"
 #include "game/foundation/qvio.h"
-#include "game/foundation/version.h"
 #include "platform/io/file.h"
 #include "platform/io/log.h"
 #include "platform/io/translation.h"
@@ -18,9 +18,9 @@ namespace {
 
 // The highest map colour (ARENA_ORANGE) and faction colour (PLAYER_GREEN), and the game version
 // as a number (VERSION_INT). To be taken from the global constants once they exist.
-constexpr int kArenaColorMax = 7;
-constexpr int kPlayerColorMax = 6;
-constexpr int kVersionInt = 14;
+constexpr int kArenaColorMax = QV::ARENA_COLOR_COUNT - 1;
+constexpr int kPlayerColorMax = QV::PLAYER_COLOR_COUNT - 1;
+constexpr int kVersionInt = QV::VERSION_INT;
 
 // The settings file stores the handle's byte count in 16 bits.
 constexpr std::size_t kMaxHandleBytes = std::numeric_limits<std::uint16_t>::max();
@@ -42,9 +42,7 @@ OptsHost& Opts::host() const {
 
 std::string Opts::default_player_handle() { return platform::tr_format("label_player_handle", {1}); }
 
-bool Opts::is_mobile_class() const {
-  return osName_ == "Android" || osName_ == "iOS" || osName_ == "HTML5" || osName_ == "UWP";
-}
+bool Opts::is_mobile_class() const { return QV::quality_mobile(osName_); }
 
 bool Opts::is_handheld() const { return osName_ == "Android" || osName_ == "iOS"; }
 
@@ -120,7 +118,7 @@ void Opts::apply_first_start_values() {
 }
 
 void Opts::load_options() {
-  platform::log_format("Starting Quenvar %s...", GAME_VERSION);
+  platform::log_format("Starting Quenvar %s...", QV::VERSION);
   resolution_opts = get_resolution_options();
   resolution = resolution_opts.front();
 

@@ -14,8 +14,8 @@ class File;
 
 namespace qv {
 
-// A pair of whole numbers (resolutions, map sizes). Stands in for Vector2i until
-// game/foundation/vector2i.h exists; it is then to be replaced by Vector2i.
+// A pair of whole numbers (resolutions, map sizes) held by value. Vector2i is an object with an
+// identity, shared between its holders; the settings and their constant tables want plain values.
 struct OptsVector2i {
   int x = 0;
   int y = 0;

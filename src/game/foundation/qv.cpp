@@ -1,5 +1,7 @@
 #include "game/foundation/qv.h"
 
+#include "platform/io/system.h"
+
 #include "platform/io/log.h"
 
 #include <array>
@@ -95,19 +97,8 @@ bool in_range(const Array& array, int index) {
 }  // namespace
 
 std::string_view QV::os_name() {
-#if defined(__ANDROID__)
-  return "Android";
-#elif defined(__EMSCRIPTEN__)
-  return "HTML5";
-#elif defined(__APPLE__) && defined(__ENVIRONMENT_IPHONE_OS_VERSION_MIN_REQUIRED__)
-  return "iOS";
-#elif defined(__APPLE__)
-  return "macOS";
-#elif defined(_WIN32)
-  return "Windows";
-#else
-  return "Linux";
-#endif
+  static const std::string name = platform::os_name();
+  return name;
 }
 
 bool QV::quality_mobile() { return quality_mobile(os_name()); }

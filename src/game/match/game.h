@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ class Game : public platform::Node, public TileHooks {
   static constexpr int QUALITY_HIGH = 2;
   static constexpr int QUALITY_XHIGH = 3;
 
+  // The cosmetic source runs on a stream of its own, so that its sequence never repeats the match's.
+  static constexpr std::uint64_t COSMETIC_STREAM = 1013;
+
   explicit Game(unsigned seed = 0);
   ~Game() override;
 
@@ -51,7 +55,7 @@ class Game : public platform::Node, public TileHooks {
   // headings, handles). The cosmetic source: draws that only change what is seen or heard, so that
   // a match replays from its seed whatever the frame rate.
   platform::Random random;
-  platform::Random cosmeticRandom;
+  platform::Random cosmeticRandom{0, COSMETIC_STREAM};
 
   // User signals (the end_turn and end_game signals carry the names of their operations).
   platform::Signal<int, Game*> start_turn;
@@ -67,8 +71,8 @@ class Game : public platform::Node, public TileHooks {
   const MatchHooks& hooks() const { return *hooks_; }
   void set_hooks(std::unique_ptr<MatchHooks> hooks);
 
-  // Translation of the match's own keys (a built-in English text until a table is installed).
-  std::string tr(std::string_view key) const;
+  // Sets rseed and restarts both random sources from it (the loader calls it with the map's seed).
+  void seed_random(unsigned seed);
 
   // The board: the root owns it. Its tiles report sight changes to this root.
   void set_arena(std::unique_ptr<Arena> board);

@@ -73,6 +73,17 @@ class Player : public platform::Node {
   void calc_boundaries();
   void cleanup() override;
 
+  // What a turn record holds, copied from the faction on the main thread for its worker.
+  struct TurnRecordInputs {
+    int incomeOre = 0;
+    int incomeEnergy = 0;
+    int totalShips = 0;
+    int types[Turn_Snapshot::TYPE_COUNT] = {};
+    std::vector<StationChange> changes;
+    TurnRecord encode() const;
+  };
+  static TurnRecordInputs record_inputs(const Player& player);
+
   // The turn-record worker: running between finish_turn and the frame that collects its record.
   bool snapshot_running() const { return recordPending_; }
   // Non-blocking: true when no worker is left (a finished one is joined, its record kept for the
