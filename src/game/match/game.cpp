@@ -47,6 +47,7 @@ void Game::set_players(std::vector<std::unique_ptr<Player>> list) {
   if (playersSet_) return;
   playersSet_ = true;
   for (auto& player : list) players_.push_back(add_child(std::move(player)));
+  for (Player* player : players_) player->match_players_set();
 }
 
 Player* Game::get_player(int playerNum) const {

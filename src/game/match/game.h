@@ -51,6 +51,10 @@ class Game : public platform::Node, public TileHooks, public FinishLoadListener 
   bool noFog = false;
   int particleDetail = QUALITY_MED;
   double vol_sfx = 1.0;
+  // The computer players' alliance option and the asteroid amount (an Opts quantity value, medium
+  // by default), which the computer players read.
+  bool alliedAI = false;
+  int asteroidAmount = 2;
 
   // The match source, seeded with rseed: every draw that changes the match (tile defence, unit
   // headings, handles). The cosmetic source: draws that only change what is seen or heard, so that
