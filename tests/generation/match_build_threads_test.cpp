@@ -225,10 +225,39 @@ TEST(Loader, DrivesTheCurtainAndEndsWithTheGroupCalls) {
 }
 
 TEST(Loader, HeadlessBoardWithoutPresentationNodesStillLoads) {
-  MatchBuilder match(qvtest::new_match_settings(Opts::MAP_MEDIUM, Opts::AI_MEDIUM), 5u, false);
+  Opts settings = qvtest::new_match_settings(Opts::MAP_MEDIUM, Opts::AI_MEDIUM);
+  settings.set_playerNumber(6);  // past the three factions of the map size
+  MatchBuilder match(settings, 5u, false);
   ASSERT_TRUE(match.build());
+  EXPECT_EQ(match.game->thisPlayer, 2);
+  EXPECT_TRUE(match.game->get_player(2)->is_local_player());
   int asteroids = 0;
   for (const auto& tile : match.game->arena->get_arena()) asteroids += tile->has_asteroid();
   EXPECT_EQ(match.addedAsteroids, asteroids);
   EXPECT_EQ(match.game->get_players().size(), 3u);
+}
+
+TEST(Loader, LeavingTheMatchDuringLoadingWaitsForTheWorker) {
+  // The match is torn down with a worker job under way (frames stop at some point of loading).
+  for (int frames : {2, 3, 40, 400}) {
+    auto match = std::make_unique<MatchBuilder>(qvtest::new_match_settings(Opts::MAP_XLARGE, Opts::AI_HARD), 8u);
+    match->step(frames);
+    qv::Game* game = match->game;
+    match->tree.free_now(game);
+    match.reset();
+  }
+}
+
+TEST(Loader, AGeneratorDroppedWithItsJobUnderWayWaitsForIt) {
+  // Every worker step, dropped right after it started its job.
+  for (int steps = 2; steps <= 10; ++steps) {
+    MatchBuilder match(qvtest::new_match_settings(Opts::MAP_LARGE, Opts::AI_MEDIUM), 31u);
+    qv::Loader* driver = match.loader();
+    auto generator = std::move(driver->loader);
+    for (int i = 0; i < steps; ++i) {
+      generator->join_worker();
+      generator->load_step(MatchBuilder::DELTA);
+    }
+    generator.reset();
+  }
 }
