@@ -65,7 +65,7 @@ LevelGenerator::LevelGenerator(Game& g, const NewMatchSettings& settings, int wi
     game.random.randomize();
     rseed = game.random.randi() % SEED_LIMIT;
   }
-  game.reseed(rseed);
+  game.seed_random(rseed);
 
   for (int i = 0; i < MAX_FACTIONS; ++i) playerColors[static_cast<std::size_t>(i)] = (playerColor + i) % MAX_FACTIONS;
   totalStars = total_stars_for(WIDTH, HEIGHT, starAmount);
