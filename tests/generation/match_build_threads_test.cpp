@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "game/foundation/qv_math.h"
 #include "game/generation/board_hosts.h"
+#include "game/generation/simplex_generator.h"
 #include "game/generation/turn_snapshot.h"
 #include "game/match/command_station.h"
 #include "game/match/unit.h"
+#include "game/match/unit_models.h"
 #include "support/match_builder.h"
 
 namespace {
@@ -225,10 +230,110 @@ TEST(Loader, DrivesTheCurtainAndEndsWithTheGroupCalls) {
 }
 
 TEST(Loader, HeadlessBoardWithoutPresentationNodesStillLoads) {
-  MatchBuilder match(qvtest::new_match_settings(Opts::MAP_MEDIUM, Opts::AI_MEDIUM), 5u, false);
+  Opts settings = qvtest::new_match_settings(Opts::MAP_MEDIUM, Opts::AI_MEDIUM);
+  settings.set_playerNumber(6);  // past the three factions of the map size
+  MatchBuilder match(settings, 5u, false);
   ASSERT_TRUE(match.build());
+  EXPECT_EQ(match.game->thisPlayer, 2);
+  EXPECT_TRUE(match.game->get_player(2)->is_local_player());
   int asteroids = 0;
   for (const auto& tile : match.game->arena->get_arena()) asteroids += tile->has_asteroid();
   EXPECT_EQ(match.addedAsteroids, asteroids);
   EXPECT_EQ(match.game->get_players().size(), 3u);
+}
+
+TEST(Loader, LeavingTheMatchDuringLoadingWaitsForTheWorker) {
+  // The match is torn down with a worker job under way (frames stop at some point of loading).
+  for (int frames : {2, 3, 40, 400}) {
+    auto match = std::make_unique<MatchBuilder>(qvtest::new_match_settings(Opts::MAP_XLARGE, Opts::AI_HARD), 8u);
+    match->step(frames);
+    qv::Game* game = match->game;
+    match->tree.free_now(game);
+    match.reset();
+  }
+}
+
+TEST(Loader, AGeneratorDroppedWithItsJobUnderWayWaitsForIt) {
+  // Every worker step, dropped right after it started its job.
+  for (int steps = 2; steps <= 10; ++steps) {
+    MatchBuilder match(qvtest::new_match_settings(Opts::MAP_LARGE, Opts::AI_MEDIUM), 31u);
+    qv::Loader* driver = match.loader();
+    auto generator = std::move(driver->loader);
+    for (int i = 0; i < steps; ++i) {
+      generator->join_worker();
+      generator->load_step(MatchBuilder::DELTA);
+    }
+    generator.reset();
+  }
+}
+
+TEST(Loader, ABusyProgressLockLeavesEverythingToALaterFrame) {
+  MatchBuilder match(qvtest::new_match_settings(Opts::MAP_XLARGE), 12u);
+  ASSERT_TRUE(match.loader());
+  qv::LevelGenerator* gen = match.generator();
+  while (!gen->has_worker()) match.step();
+  // Another thread holds the record's lock: the frames go on without waiting and show nothing new.
+  std::mutex m;
+  std::condition_variable cv;
+  bool held = false;
+  bool release = false;
+  std::thread holder([&] {
+    std::lock_guard<qv::Progress> guard(gen->current_progress);
+    std::unique_lock<std::mutex> lock(m);
+    held = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return release; });
+  });
+  {
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return held; });
+  }
+  const double bar = match.loader()->bar();
+  const int step = gen->loadStep;
+  match.step(20);
+  EXPECT_EQ(match.loader()->bar(), bar);
+  EXPECT_EQ(gen->loadStep, step);
+  {
+    std::lock_guard<std::mutex> lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  holder.join();
+  ASSERT_TRUE(match.build());
+}
+
+TEST(Loader, AGeneratorMadeElsewhereStartsWithItsLabelAndNoTutorial) {
+  platform::SceneTree tree;
+  qv::register_unit_models(tree.scenes());
+  auto root = std::make_unique<qv::Game>(3);
+  qv::Game* game = root.get();
+  game->set_arena(std::make_unique<qv::Arena>());
+  auto hud = std::make_unique<platform::Node>("HUDLayer");
+  auto area = std::make_unique<platform::Node>("CurtainArea");
+  RecordingCurtain* curtain = area->add_child(std::make_unique<RecordingCurtain>());
+  hud->add_child(std::move(area));
+  game->add_child(std::move(hud));
+  auto driver = std::make_unique<qv::Loader>(
+      [](qv::Game& g) {
+        auto gen = std::make_unique<qv::SimplexGenerator>(g, qv::NewMatchSettings{}, 32, 16, 0, 1, 2, 0, 0, 17u);
+        gen->totalSteps = 9.0;
+        return gen;
+      },
+      "label_reading_save");
+  driver->showTutorial = true;
+  int tutorials = 0;
+  driver->launchTutorial = [&](qv::Game&) { ++tutorials; };
+  platform::Weak<qv::Loader> loader = driver.get();
+  game->add_child(std::move(driver));
+  tree.get_root()->add_child(std::move(root));
+  ASSERT_FALSE(curtain->labels.empty());
+  EXPECT_EQ(curtain->labels.front(), "Reading saved game...");
+  EXPECT_NEAR(curtain->bars.front(), 100.0 / 9.0, 1e-9);
+  EXPECT_EQ(game->rseed, 17u);
+  for (int i = 0; i < 200000 && loader; ++i) tree.iteration(1.0 / 60.0);
+  EXPECT_FALSE(loader);
+  EXPECT_TRUE(game->LOADED);
+  EXPECT_EQ(tutorials, 0);
+  EXPECT_EQ(curtain->closed, 1);
+  game->finish_threads_and_block();
 }

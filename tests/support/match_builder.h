@@ -77,6 +77,7 @@ class MatchBuilder {
 
  private:
   platform::Weak<qv::Loader> loader_;
+  platform::Weak<qv::Game> gameRef_;
   int frames_ = 0;
 };
 

@@ -502,9 +502,8 @@ bool LevelGenerator::populate_units_step() {
   if (++loadX < 3) return false;
   loadX = 0;
   if (player) player->turns.push_back(Player::turn_snapshot(*player, nullptr));
-  ++loadY;
   current_progress.set_progress(static_cast<double>(loadY) / numPlayers);
-  if (loadY < numPlayers) return false;
+  if (++loadY < numPlayers) return false;
   loadY = 0;
   return true;
 }

@@ -40,6 +40,9 @@ std::unique_ptr<Player> make_plain_computer_faction(Game& game, int num, int col
 // (one block of tiles, one column of stars, one unit). Concrete generators supply the dust clouds
 // (gen_cloud) and the asteroids (gen_asteroids).
 //
+// A concrete generator waits for the worker in its own destructor, since the worker may be running
+// one of its jobs.
+//
 // Everything is drawn from the match's random source, which the generator seeds: the same seed and
 // settings give the same match, whatever the frame rate.
 class LevelGenerator {

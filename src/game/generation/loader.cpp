@@ -67,6 +67,12 @@ void Loader::_enter_tree() {
   if (LoadingCurtain* c = curtain()) c->set_progress(bar_);
 }
 
+void Loader::cleanup() {
+  if (loader) loader->join_worker();
+}
+
+void Loader::_exit_tree() { cleanup(); }
+
 void Loader::show_label() {
   if (LoadingCurtain* c = curtain()) c->set_label(loader->current_progress.section);
 }

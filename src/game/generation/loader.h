@@ -56,12 +56,17 @@ class Loader : public platform::Node {
   ComputerFactionFactory computerFactory = make_plain_computer_faction;
 
   bool finished() const { return finished_; }
+
+  // Waits for the generator's worker: its job reads and changes the board and the factions, which
+  // go with the match scene.
+  void cleanup() override;
   // The bar value last shown, 0 to 100 (more shows as full).
   double bar() const { return bar_; }
 
  protected:
   void _enter_tree() override;
   void _process(double delta) override;
+  void _exit_tree() override;
 
  private:
   LoadingCurtain* curtain() const;
