@@ -361,7 +361,7 @@ std::unique_ptr<Spatial> Unit::instance_spawn(const std::string& scene) const {
   return make_spatial_scene(scene, get_game());
 }
 
-void Unit::move_along_path(std::vector<QVTile*> path) {
+void Unit::move_along_path(std::vector<QVTile*> path, std::optional<platform::Curve3D> curve) {
   const int num = get_player_number();
   const std::size_t full = path.size();
   for (std::size_t i = 1; i < path.size(); ++i) {
@@ -376,8 +376,12 @@ void Unit::move_along_path(std::vector<QVTile*> path) {
     if (player && player->is_computer()) player->exec_next_task();
     return;
   }
-  if (path.size() < full) set_attacks(0);
-  set_animation(std::make_shared<unit_move>(*this, path));
+  if (path.size() < full) {
+    set_attacks(0);
+    curve.reset();
+  }
+  set_animation(curve ? std::make_shared<unit_move>(*this, path, std::move(*curve))
+                      : std::make_shared<unit_move>(*this, path));
   set_moves(0);
   Game* game = get_game();
   QVTile* from = tile;

@@ -68,6 +68,7 @@ bool App::run_frame() {
   lastFrameStart_ = start;
 
   handle_events();
+  audio_->update(delta);  // finished sounds report before the tree's frame
   tree_->iteration(delta);
   const bool lastFrame = quitRequested_ || tree_->is_quit_requested() ||
                          (options_.frames > 0 && framesDrawn_ + 1 >= options_.frames);
