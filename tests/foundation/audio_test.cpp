@@ -262,6 +262,23 @@ TEST(OneShotAudio, AFadeAskedForBeforeEnteringTheTreeRuns) {
   EXPECT_NEAR(t.level(raw), 0.5, 1e-9);
 }
 
+// The in-game menu pauses the board: its sounds and their fades hold until the game goes on.
+TEST(OneShotAudio, ThePauseHoldsTheSoundAndItsFade) {
+  EffectTree t;
+  platform::Weak<OneShotAudio> effect(t.add(1.0));
+  effect->fade_out(0.5);
+  t.frame(0.25);
+  t.tree.set_pause(true);
+  t.frame(0.0);
+  t.frame(3.0);
+  ASSERT_TRUE(effect.is_valid());
+  EXPECT_NEAR(t.level(effect.get()), 0.5, 1e-9);
+  EXPECT_NEAR(effect->get_playback_position(), 0.25, 1e-9);
+  t.tree.set_pause(false);
+  t.frame(0.25);
+  EXPECT_FALSE(effect.is_valid());
+}
+
 TEST(OneShotAudio, TheEffectScenesBuildOneShotSoundsOnFX) {
   EffectTree t;
   qv::register_effect_sounds(t.tree.scenes());
