@@ -216,6 +216,32 @@ TEST(MixerAudioOutput, MusicStreamsLoopSeekReportTheirPositionAndFinish) {
   EXPECT_GT(Output::peak(out.right), 8000);
 }
 
+TEST(MixerAudioOutput, APausedVoiceIsSilentAndKeepsItsPlace) {
+  DiskAudio disk;
+  MixerAudioServer& server = disk.server();
+  platform::VoiceStart start;
+  start.bus = server.get_bus_index("FX");
+  const platform::VoiceId paused = server.play(tone(1.0, 500.0, 0.5), start);
+  start.loop = true;
+  start.gain = 0.0;  // a silent clock
+  const platform::VoiceId clock = server.play(tone(10.0, 500.0, 0.5), start);
+  server.set_paused(paused, true);
+  const double held = server.get_position(paused);
+  ASSERT_TRUE(disk.wait_until([&] { return server.get_position(clock) > 2.0; }));
+  EXPECT_EQ(server.get_position(paused), held);
+  EXPECT_TRUE(server.is_playing(paused));
+  server.set_paused(paused, false);
+  ASSERT_TRUE(disk.wait_until([&] { return !server.is_playing(paused); }));
+  const Output out = disk.close();
+  // The pause is a stretch of silence between the two parts of the tone, of which one second lies
+  // a buffer or two after the tone's first sound plus what had played when it paused.
+  std::size_t first = 0;
+  while (first < out.left.size() && std::abs(int{out.left[first]}) < 300) ++first;
+  const std::size_t pauseStart = first + static_cast<std::size_t>(held * 44100) + 4096;
+  EXPECT_LT(Output::peak(out.left, pauseStart + 1000, pauseStart + 44100), 100);
+  EXPECT_GT(Output::peak(out.left), 15000);
+}
+
 TEST(MixerAudioOutput, ABusRunsOutOfChannelsWithoutHarm) {
   DiskAudio disk;
   platform::VoiceStart start;

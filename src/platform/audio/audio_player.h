@@ -14,9 +14,10 @@ namespace platform {
 // A node that plays one stream on a bus of the current audio server (AudioServer::current()).
 // Playback stops when the node leaves the tree. `finished` is emitted when the stream reaches its
 // end (never while it loops; stop() emits nothing). Notices come from the server's update, not from
-// the node's per-frame call, so a player reports its end even when its per-frame call is off or the
-// tree is paused; a player meant to go on while the tree is paused takes PauseMode::Process, as its
-// subclasses' per-frame work (fades) needs.
+// the node's per-frame call, so a player reports its end even when its per-frame call is off.
+// While the tree is paused a player that cannot process then holds its sound (silent, its place
+// kept) and goes on when the pause ends; a player meant to go on through the pause (interface
+// sounds, music) takes PauseMode::Process.
 class AudioStreamPlayer : public Node {
  public:
   explicit AudioStreamPlayer(std::string name = "AudioStreamPlayer");
