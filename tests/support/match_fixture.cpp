@@ -1,5 +1,8 @@
 #include "support/match_fixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "game/match/unit_models.h"
 
 namespace qvtest {
@@ -43,7 +46,15 @@ bool MatchFixture::run_until(const std::function<bool()>& done, int maxFrames, d
     join_workers();
     tree.iteration(delta);
   }
-  return done();
+  // Frames alone do not wait for the workers (turn records, territories): on a busy machine they
+  // may not have been scheduled yet. Go on frame by frame, giving them time, up to a wall-clock cap.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    tree.iteration(delta);
+  }
+  return true;
 }
 
 bool MatchFixture::settle(int maxFrames) {

@@ -230,7 +230,9 @@ std::vector<QVTile*>& Unit::get_movement_range(std::vector<QVTile*>& tiles) cons
   tiles.clear();
   if (!tile || !player) return tiles;
   const int num = get_player_number();
-  const bool local = is_local();
+  // The local player's rule; a computer-controlled local faction (headless matches) moves by the
+  // computer players' rule.
+  const bool local = is_local() && !player->is_computer();
   auto can_enter = [&](const QVTile* t) {
     if (!t->is_occupied()) return true;
     if (t->is_visible(num)) return false;
@@ -474,7 +476,7 @@ void Unit::end_move(QVTile& origin, QVTile& dest) {
   if (!game || !player) return;
   for (Player* other : game->get_players())
     if (other != player && other->is_computer() && dest.is_visible(other->get_player_number())) other->unit_sighted(*this);
-  if (is_local()) {
+  if (is_local() && !player->is_computer()) {
     if (game->hooks().get_selected_tile() == &origin) game->hooks().select_tile(dest);
     update_button_state();
     return;
@@ -498,7 +500,7 @@ void Unit::attack_tile(QVTile& tileToAttack) {
     if (player && player->is_computer()) player->exec_next_task();
     return;
   }
-  if (target->is_animating() && is_local()) return;
+  if (target->is_animating() && is_local() && !player->is_computer()) return;
   if (!attackAnimation) return;
   set_animation(attackAnimation(*this, *target, attackFaceVector, numberOfAttackShots,
                                 instance_spawn(attackWeaponSpawn), false, 0));
