@@ -86,7 +86,12 @@ class RecordingServer final : public platform::RenderingServer {
     return std::make_shared<SizedTexture>(width, height);
   }
 
+  platform::RenderTargetRef create_render_target(int width, int height) override {
+    return targets.create_render_target(width, height);
+  }
+
   RecordingCanvas screen;
+  platform::NullRenderingServer targets;  // render targets the toolkit does not draw into
   std::vector<Call> lastTarget;
   int renders = 0;
   int texturesCreated = 0;
