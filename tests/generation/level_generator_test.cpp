@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "game/ai/player_ai.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qv_math.h"
 #include "game/generation/simplex_generator.h"
@@ -131,6 +132,17 @@ TEST(LevelGenerator, LocalPlayerAndComputerFactionsComeFromTheSettings) {
   EXPECT_EQ(difficulties, std::vector<int>{Opts::AI_HARD});
   EXPECT_EQ(bench.game->get_player(1)->handle, "Commander ");
   EXPECT_TRUE(bench.game->get_player(1)->is_local_player());
+
+  // By default the computer factions are computer players of the settings' difficulty.
+  Bench plain;
+  auto standard = plain.generator(3, with_difficulty(Opts::AI_MEDIUM));
+  standard->load_step(0.0);
+  EXPECT_EQ(dynamic_cast<qv::Player_AI*>(plain.game->get_player(0)), nullptr);
+  for (int p = 1; p < 3; ++p) {
+    auto* computer = dynamic_cast<qv::Player_AI*>(plain.game->get_player(p));
+    ASSERT_NE(computer, nullptr);
+    EXPECT_EQ(computer->difficulty, Opts::AI_MEDIUM);
+  }
 }
 
 TEST(LevelGenerator, SeedIsKeptOrDrawnBelowTheLimit) {

@@ -162,6 +162,45 @@ TEST(MatchBuild, OneSeedGivesOneMatchAtAnyFrameRate) {
   }
 }
 
+TEST(MatchBuild, ABuiltMatchPlaysOn) {
+  // The local player ends its first turn; every computer player plays its turn and the turn comes
+  // back to the local player, whose units are ready again.
+  MatchBuilder match(qvtest::new_match_settings(Opts::MAP_MEDIUM, Opts::AI_MEDIUM), 77u);
+  ASSERT_TRUE(match.build());
+  qv::Game& game = *match.game;
+  ASSERT_TRUE(game.is_local_turn());
+  qv::Unit* ship = game.get_player(0)->get_all_units().at(1);
+  ship->set_moves(0);
+  std::vector<int> started;
+  game.start_turn.connect([&](int num, qv::Game*) { started.push_back(num); });
+  game.end_turn();
+  ASSERT_TRUE(match.run_until([&] {
+    return game.FIN || (!started.empty() && started.back() == 0 && game.get_player(0)->startingTurn < 0);
+  }));
+  EXPECT_EQ(started, (std::vector<int>{1, 2, 0}));
+  EXPECT_FALSE(game.FIN);
+  EXPECT_EQ(ship->get_moves(), 1);
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(game.get_player(p)->turns.size(), 2u) << p;
+}
+
+TEST(MatchBuild, OneSeedGivesOneRoundOfPlay) {
+  auto play_round = [](MatchBuilder& match, double delta) {
+    qv::Game& game = *match.game;
+    bool back = false;
+    game.start_turn.connect([&](int num, qv::Game*) { back = back || num == 0; });
+    game.end_turn();
+    return match.run_until([&] { return game.FIN || (back && game.get_player(0)->startingTurn < 0); }, 200000, delta);
+  };
+  const Opts settings = qvtest::new_match_settings(Opts::MAP_LARGE, Opts::AI_HARD);
+  MatchBuilder first(settings, 5150u);
+  ASSERT_TRUE(first.build());
+  ASSERT_TRUE(play_round(first, MatchBuilder::DELTA));
+  MatchBuilder second(settings, 5150u);
+  ASSERT_TRUE(second.build(200000, 1.0 / 24.0));
+  ASSERT_TRUE(play_round(second, 1.0 / 24.0));
+  EXPECT_EQ(fingerprint(*first.game), fingerprint(*second.game));
+}
+
 TEST(MatchBuild, HardTwoFactionComputerStartsWithAStationWhereResourcesAllowIt) {
   int stations = 0;
   for (unsigned seed = 1; seed <= 6; ++seed) {

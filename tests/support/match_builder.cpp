@@ -137,9 +137,13 @@ void MatchBuilder::step(int frames, double delta) {
   }
 }
 
+bool MatchBuilder::run_until(const std::function<bool()>& done, int maxFrames, double delta) {
+  for (int i = 0; i < maxFrames && !done(); ++i) step(1, delta);
+  return done();
+}
+
 bool MatchBuilder::build(int maxFrames, double delta) {
-  for (int i = 0; i < maxFrames && !loaded(); ++i) step(1, delta);
-  return loaded();
+  return run_until([this] { return loaded(); }, maxFrames, delta);
 }
 
 }  // namespace qvtest

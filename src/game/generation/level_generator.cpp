@@ -5,6 +5,7 @@
 
 #include <glm/common.hpp>
 
+#include "game/ai/player_ai.h"
 #include "game/board/mesh_block.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
@@ -31,6 +32,12 @@ MeshBlockHost* block_host(platform::Node* node) { return dynamic_cast<MeshBlockH
 
 NewMatchSettings NewMatchSettings::from(const Opts& opts) {
   return {opts.aiDifficulty, opts.alliedAI, opts.starAmount, opts.asteroidAmount, opts.playerHandle};
+}
+
+std::unique_ptr<Player> make_computer_faction(Game& game, int num, int color, int difficulty) {
+  auto player = std::make_unique<Player_AI>(&game, num, color);
+  player->difficulty = difficulty;
+  return player;
 }
 
 std::unique_ptr<Player> make_plain_computer_faction(Game& game, int num, int color, int /*difficulty*/) {

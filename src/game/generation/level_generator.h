@@ -30,8 +30,10 @@ struct NewMatchSettings {
 };
 
 // Makes a computer faction of a new match (number, colour, the settings' difficulty). The default
-// makes a plain faction, which plays as a computer faction without a planner.
+// makes a computer player (Player_AI) of that difficulty; make_plain_computer_faction makes a plain
+// faction, which plays as a computer faction without a planner or memory.
 using ComputerFactionFactory = std::function<std::unique_ptr<Player>(Game& game, int num, int color, int difficulty)>;
+std::unique_ptr<Player> make_computer_faction(Game& game, int num, int color, int difficulty);
 std::unique_ptr<Player> make_plain_computer_faction(Game& game, int num, int color, int difficulty);
 
 // Builds the board and the starting situation of a new match in numbered steps, one step (or one
@@ -104,7 +106,7 @@ class LevelGenerator {
   // Orders sites best first (score = ore + min(2 x energy, 8)); equal scores keep their order.
   static void sort_resource_locales(std::vector<Site>& sites);
 
-  ComputerFactionFactory computerFactory = make_plain_computer_faction;
+  ComputerFactionFactory computerFactory = make_computer_faction;
 
   std::thread thread;
   int loadStep = 1;

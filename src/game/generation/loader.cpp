@@ -24,6 +24,7 @@ Loader::Loader(const Opts& opts) : Node("Loader") {
   settings = NewMatchSettings::from(opts);
   allVis = opts.allVis;
   noFog = opts.noFog;
+  alliedAI = opts.alliedAI;
 }
 
 Loader::Loader(GeneratorMaker make, std::string label)
@@ -51,6 +52,7 @@ void Loader::_enter_tree() {
   } else {
     game->allVis = allVis;
     game->noFog = noFog;
+    game->alliedAI = alliedAI;
     loader = std::make_unique<SimplexGenerator>(*game, settings, dimensions.x, dimensions.y, cloud1, cloud2, players,
                                                 thisPlayer, playerColor, seed);
     loader->computerFactory = computerFactory;

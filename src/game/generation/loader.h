@@ -41,6 +41,7 @@ class Loader : public platform::Node {
   NewMatchSettings settings;
   bool allVis = false;
   bool noFog = false;
+  bool alliedAI = false;
   int cloud1 = 0;
   int cloud2 = 0;
   int players = 4;
@@ -52,8 +53,8 @@ class Loader : public platform::Node {
   std::optional<unsigned> seed;
   // Called with the root at the end of loading a new match with the tutorial on; none: no tutorial.
   std::function<void(Game&)> launchTutorial;
-  // Made with the settings of the new match; the default makes plain computer factions.
-  ComputerFactionFactory computerFactory = make_plain_computer_faction;
+  // Makes the computer factions of a new match (computer players by default).
+  ComputerFactionFactory computerFactory = make_computer_faction;
 
   bool finished() const { return finished_; }
 
