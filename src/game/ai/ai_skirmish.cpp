@@ -155,6 +155,7 @@ void AI_Skirmish::main_loop() {
         break;
       }
       mai_->execTasks = true;
+      ++mai_->passes;
     }
     wait();
     note_station_removals();
