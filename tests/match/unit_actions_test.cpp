@@ -2,7 +2,9 @@
 // their counter-attacks and destructions through the animation slots, and a station paying off
 // its queue turn by turn.
 
+#include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -101,6 +103,57 @@ TEST(UnitMoveTest, UncutMoveKeepsItsAttackAndItsCurve) {
   EXPECT_EQ(stuck.get_attacks(), 0);
   EXPECT_EQ(stuck.get_moves(), 0);
   EXPECT_FALSE(stuck.is_animating());
+}
+
+// The movement range is exact: a tile is in it exactly when its cheapest route over enterable tiles
+// (free, or holding a unit the mover's faction does not see) costs at most the move budget, also
+// when a cheaper route to a tile turns up after the tile was first reached.
+TEST(UnitMoveTest, MovementRangeIsTheCheapestRouteWithinTheBudget) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 6; ++round) {
+    std::vector<qvtest::TileTerrain> terrain(16 * 16);
+    for (auto& t : terrain) {
+      t.color = rng() % 3 == 0 ? QV::ARENA_BLUE : -1;
+      t.asteroid = rng() % 5 == 0;
+      t.star = rng() % 9 == 0;
+    }
+    MatchFixture match(16, 16, 2, 3, [&](int x, int y) { return terrain[static_cast<std::size_t>(x * 16 + y)]; });
+    std::vector<qv::Unit*> movers;
+    for (int i = 0; i < 24; ++i) {
+      const int x = static_cast<int>(rng() % 16);
+      const int y = static_cast<int>(rng() % 16);
+      if (match.tile(x, y).is_occupied()) continue;
+      const int owner = static_cast<int>(rng() % 2);
+      qv::Unit& u = match.place(owner, i % 2 ? QV::UNIT_CARGOSHIP : QV::UNIT_THANANOS, x, y);
+      if (owner == 0) movers.push_back(&u);
+    }
+    for (qv::Unit* unit : movers) {
+      // Dijkstra over the tiles the unit may enter.
+      std::map<const qv::QVTile*, double> best{{unit->get_tile(), 0.0}};
+      std::set<std::pair<double, const qv::QVTile*>> open{{0.0, unit->get_tile()}};
+      while (!open.empty()) {
+        const auto [cost, at] = *open.begin();
+        open.erase(open.begin());
+        for (qv::QVTile* t : at->get_surrounding()) {
+          if (t->is_occupied() && t->is_visible(0)) continue;
+          const double c = cost + t->movementCost();
+          if (c > unit->moveRange) continue;
+          const auto found = best.find(t);
+          if (found != best.end() && found->second <= c) continue;
+          if (found != best.end()) open.erase({found->second, t});
+          best[t] = c;
+          open.insert({c, t});
+        }
+      }
+      std::set<const qv::QVTile*> expected;
+      for (const auto& [t, c] : best)
+        if (t != unit->get_tile()) expected.insert(t);
+      const auto range = unit->get_movement_range();
+      const std::set<const qv::QVTile*> got(range.begin(), range.end());
+      EXPECT_EQ(got.size(), range.size());  // each tile once
+      EXPECT_EQ(got, expected) << "round " << round;
+    }
+  }
 }
 
 // Who strikes back, and with which weapon: the Aurora answers a neighbour with its close-range

@@ -11,6 +11,7 @@ Game::Game(unsigned seed) : Node("Game"), hooks_(std::make_unique<MatchHooks>())
   seed_random(seed);
   effects = add_child(std::make_unique<platform::Node>("Effects"));
   ghostUnits = add_child(std::make_unique<platform::Node>("GhostUnits"));
+  add_to_group("notify_finish_load");
 }
 
 Game::~Game() {
@@ -40,10 +41,13 @@ void Game::set_arena(std::unique_ptr<Arena> board) {
 
 void Game::game_loaded() { LOADED = true; }
 
+void Game::game_loaded(LevelGenerator& /*mapGen*/) { game_loaded(); }
+
 void Game::set_players(std::vector<std::unique_ptr<Player>> list) {
   if (playersSet_) return;
   playersSet_ = true;
   for (auto& player : list) players_.push_back(add_child(std::move(player)));
+  for (Player* player : players_) player->match_players_set();
 }
 
 Player* Game::get_player(int playerNum) const {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/generation/board_hosts.h"
 #include "game/generation/turn_snapshot.h"
 #include "game/match/arena.h"
 #include "game/match/match_hooks.h"
@@ -22,7 +23,7 @@ class Player;
 // The root of a match ("/root/Game"): the board, the factions and whose turn it is, the turn loop
 // that it runs with the factions, the end of the match, the territory worker, and the shut-down of
 // every worker thread. It also answers the tiles' sight changes (fog, minimap, ghost images).
-class Game : public platform::Node, public TileHooks {
+class Game : public platform::Node, public TileHooks, public FinishLoadListener {
  public:
   // Particle detail levels, as the settings name them.
   static constexpr int QUALITY_LOW = 0;
@@ -50,6 +51,10 @@ class Game : public platform::Node, public TileHooks {
   bool noFog = false;
   int particleDetail = QUALITY_MED;
   double vol_sfx = 1.0;
+  // The computer players' alliance option and the asteroid amount (an Opts quantity value, medium
+  // by default), which the computer players read.
+  bool alliedAI = false;
+  int asteroidAmount = 2;
 
   // The match source, seeded with rseed: every draw that changes the match (tile defence, unit
   // headings, handles). The cosmetic source: draws that only change what is seen or heard, so that
@@ -79,6 +84,8 @@ class Game : public platform::Node, public TileHooks {
   Arena* get_arena() const { return arena; }
 
   void game_loaded();
+  // The end of loading (group "notify_finish_load", which the root joins when it is made).
+  void game_loaded(LevelGenerator& mapGen) override;
   // Only the first list is kept; its factions become children of the root, in order.
   void set_players(std::vector<std::unique_ptr<Player>> list);
   const std::vector<Player*>& get_players() const { return players_; }
