@@ -138,7 +138,8 @@ TEST(Audio, NothingPlaysOutsideTheTreeOrWithoutAStream) {
 
 TEST(Audio, TheInterfaceSoundsAreMadeOnceAndAreNotSilent) {
   AudioTree t;
-  for (const char* name : {Audio::SOUND_CLICK, Audio::SOUND_NOTIFY, Audio::SOUND_SWISH, Audio::SOUND_CHIME_IN}) {
+  for (const char* name : {Audio::SOUND_CLICK, Audio::SOUND_NOTIFY, Audio::SOUND_SWISH, Audio::SOUND_CHIME_IN,
+                           Audio::SOUND_MESSAGE}) {
     const auto sound = t.audio->get_sound(name);
     ASSERT_NE(sound, nullptr) << name;
     EXPECT_EQ(t.audio->get_sound(name), sound) << name;

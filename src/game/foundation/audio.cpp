@@ -45,6 +45,16 @@ std::shared_ptr<platform::AudioSample> make_swish() {
   return synth.build(0.55);
 }
 
+// A soft pop that settles: a short falling pair of notes (A5 then E5) with a round body.
+std::shared_ptr<platform::AudioSample> make_message_intro() {
+  SoundSynth synth(0.4);
+  synth.add_tone({.start = 0.0, .length = 0.12, .frequency = 880.0, .endFrequency = 840.0, .amplitude = 0.8, .attack = 0.003,
+                  .decay = 0.04});
+  synth.add_tone({.start = 0.06, .length = 0.34, .frequency = 659.26, .amplitude = 1.0, .attack = 0.004, .decay = 0.09});
+  synth.add_tone({.start = 0.06, .length = 0.34, .frequency = 329.63, .amplitude = 0.35, .attack = 0.006, .decay = 0.07});
+  return synth.build(0.55);
+}
+
 // A bell-like arpeggio (C6, E6, G6) with inharmonic upper partials and a long ring.
 std::shared_ptr<platform::AudioSample> make_chime_in() {
   SoundSynth synth(1.1);
@@ -164,6 +174,7 @@ std::shared_ptr<const platform::AudioSample> make_interface_sound(std::string_vi
   if (name == Audio::SOUND_NOTIFY) return make_notify();
   if (name == Audio::SOUND_SWISH) return make_swish();
   if (name == Audio::SOUND_CHIME_IN) return make_chime_in();
+  if (name == Audio::SOUND_MESSAGE) return make_message_intro();
   return nullptr;
 }
 

@@ -31,6 +31,8 @@ class Audio : public platform::Node {
   static constexpr const char* SOUND_NOTIFY = "Notify.wav";
   static constexpr const char* SOUND_SWISH = "ToolBox_Swish.wav";
   static constexpr const char* SOUND_CHIME_IN = "ChimeIn.wav";
+  // The opening sound of a message box (its `introSound`, played through play_sound).
+  static constexpr const char* SOUND_MESSAGE = "MessageIntro.wav";
 
   Audio();
 

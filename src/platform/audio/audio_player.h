@@ -27,7 +27,7 @@ class AudioStreamPlayer : public Node {
 
   void set_stream(std::shared_ptr<const AudioStream> stream) { stream_ = std::move(stream); }
   const std::shared_ptr<const AudioStream>& get_stream() const { return stream_; }
-  // A bus by name; an unknown name plays on the first bus, as the server's bus 0.
+  // A bus by name; none (the default) or an unknown name plays on the server's first bus.
   void set_bus(std::string bus) { bus_ = std::move(bus); }
   const std::string& get_bus() const { return bus_; }
   // The level in decibels (minus infinity is silence); applies at once to a playing stream.
@@ -63,7 +63,7 @@ class AudioStreamPlayer : public Node {
   void on_voice_finished();
 
   std::shared_ptr<const AudioStream> stream_;
-  std::string bus_ = "Master";
+  std::string bus_;
   double volumeDb_ = 0.0;
   bool loop_ = false;
   bool autoplay_ = false;
