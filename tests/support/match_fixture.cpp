@@ -1,5 +1,8 @@
 #include "support/match_fixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "game/match/unit_models.h"
 
 namespace qvtest {
@@ -32,12 +35,26 @@ void MatchFixture::step(int frames, double delta) {
   for (int i = 0; i < frames; ++i) tree.iteration(delta);
 }
 
+void MatchFixture::join_workers() {
+  for (qv::Player* p : game->get_players()) p->join_snapshot();
+  game->TERRITORY_GEN.wait_for_tasks();
+}
+
 bool MatchFixture::run_until(const std::function<bool()>& done, int maxFrames, double delta) {
   for (int i = 0; i < maxFrames; ++i) {
     if (done()) return true;
+    join_workers();
     tree.iteration(delta);
   }
-  return done();
+  // Frames alone do not wait for the workers (turn records, territories): on a busy machine they
+  // may not have been scheduled yet. Go on frame by frame, giving them time, up to a wall-clock cap.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    tree.iteration(delta);
+  }
+  return true;
 }
 
 bool MatchFixture::settle(int maxFrames) {

@@ -168,6 +168,7 @@ void CommandStation::reset_on_turn() {
     item->build(*this);
     if (item->get_type() == QV::UNIT_MPA && item->get_ore() <= 0 && mpa < get_max_mpa()) {
       add_mpa(1);
+      if (player && player->loadout) player->loadout->station_mpa_item_paid(*item);
       remove_build_item(item);
     }
   }

@@ -1,7 +1,5 @@
 #include "game/match/game.h"
 
-#include <unordered_map>
-
 #include "game/match/ghost_unit.h"
 #include "game/match/player.h"
 #include "game/match/unit.h"
@@ -9,22 +7,11 @@
 
 namespace qv {
 
-namespace {
-
-const std::unordered_map<std::string_view, std::string_view>& builtin_texts() {
-  static const std::unordered_map<std::string_view, std::string_view> texts{
-      {"label_player_handle", "Player %d"},
-      {"label_bot_handle", "Bot%d-%d"},
-  };
-  return texts;
-}
-
-}  // namespace
-
-Game::Game(unsigned seed)
-    : Node("Game"), rseed(seed), random(seed), cosmeticRandom(seed ^ 0x9e3779b9u), hooks_(std::make_unique<MatchHooks>()) {
+Game::Game(unsigned seed) : Node("Game"), hooks_(std::make_unique<MatchHooks>()) {
+  seed_random(seed);
   effects = add_child(std::make_unique<platform::Node>("Effects"));
   ghostUnits = add_child(std::make_unique<platform::Node>("GhostUnits"));
+  add_to_group("notify_finish_load");
 }
 
 Game::~Game() {
@@ -39,10 +26,10 @@ void Game::set_hooks(std::unique_ptr<MatchHooks> hooks) {
   hooks_ = hooks ? std::move(hooks) : std::make_unique<MatchHooks>();
 }
 
-std::string Game::tr(std::string_view key) const {
-  const auto& texts = builtin_texts();
-  const auto found = texts.find(key);
-  return std::string(found != texts.end() ? found->second : key);
+void Game::seed_random(unsigned seed) {
+  rseed = seed;
+  random.seed(seed);
+  cosmeticRandom.seed(seed);
 }
 
 void Game::set_arena(std::unique_ptr<Arena> board) {
@@ -54,10 +41,13 @@ void Game::set_arena(std::unique_ptr<Arena> board) {
 
 void Game::game_loaded() { LOADED = true; }
 
+void Game::game_loaded(LevelGenerator& /*mapGen*/) { game_loaded(); }
+
 void Game::set_players(std::vector<std::unique_ptr<Player>> list) {
   if (playersSet_) return;
   playersSet_ = true;
   for (auto& player : list) players_.push_back(add_child(std::move(player)));
+  for (Player* player : players_) player->match_players_set();
 }
 
 Player* Game::get_player(int playerNum) const {

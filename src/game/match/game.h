@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/generation/board_hosts.h"
 #include "game/generation/turn_snapshot.h"
 #include "game/match/arena.h"
 #include "game/match/match_hooks.h"
@@ -21,13 +23,16 @@ class Player;
 // The root of a match ("/root/Game"): the board, the factions and whose turn it is, the turn loop
 // that it runs with the factions, the end of the match, the territory worker, and the shut-down of
 // every worker thread. It also answers the tiles' sight changes (fog, minimap, ghost images).
-class Game : public platform::Node, public TileHooks {
+class Game : public platform::Node, public TileHooks, public FinishLoadListener {
  public:
   // Particle detail levels, as the settings name them.
   static constexpr int QUALITY_LOW = 0;
   static constexpr int QUALITY_MED = 1;
   static constexpr int QUALITY_HIGH = 2;
   static constexpr int QUALITY_XHIGH = 3;
+
+  // The cosmetic source runs on a stream of its own, so that its sequence never repeats the match's.
+  static constexpr std::uint64_t COSMETIC_STREAM = 1013;
 
   explicit Game(unsigned seed = 0);
   ~Game() override;
@@ -46,12 +51,16 @@ class Game : public platform::Node, public TileHooks {
   bool noFog = false;
   int particleDetail = QUALITY_MED;
   double vol_sfx = 1.0;
+  // The computer players' alliance option and the asteroid amount (an Opts quantity value, medium
+  // by default), which the computer players read.
+  bool alliedAI = false;
+  int asteroidAmount = 2;
 
   // The match source, seeded with rseed: every draw that changes the match (tile defence, unit
   // headings, handles). The cosmetic source: draws that only change what is seen or heard, so that
   // a match replays from its seed whatever the frame rate.
   platform::Random random;
-  platform::Random cosmeticRandom;
+  platform::Random cosmeticRandom{0, COSMETIC_STREAM};
 
   // User signals (the end_turn and end_game signals carry the names of their operations).
   platform::Signal<int, Game*> start_turn;
@@ -67,14 +76,16 @@ class Game : public platform::Node, public TileHooks {
   const MatchHooks& hooks() const { return *hooks_; }
   void set_hooks(std::unique_ptr<MatchHooks> hooks);
 
-  // Translation of the match's own keys (a built-in English text until a table is installed).
-  std::string tr(std::string_view key) const;
+  // Sets rseed and restarts both random sources from it (the loader calls it with the map's seed).
+  void seed_random(unsigned seed);
 
   // The board: the root owns it. Its tiles report sight changes to this root.
   void set_arena(std::unique_ptr<Arena> board);
   Arena* get_arena() const { return arena; }
 
   void game_loaded();
+  // The end of loading (group "notify_finish_load", which the root joins when it is made).
+  void game_loaded(LevelGenerator& mapGen) override;
   // Only the first list is kept; its factions become children of the root, in order.
   void set_players(std::vector<std::unique_ptr<Player>> list);
   const std::vector<Player*>& get_players() const { return players_; }

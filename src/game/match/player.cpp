@@ -1,7 +1,6 @@
 #include "game/match/player.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "game/foundation/qv.h"
 #include "game/match/command_station.h"
@@ -9,18 +8,13 @@
 #include "game/match/ghost_unit.h"
 #include "game/match/qvtile.h"
 #include "game/match/unit.h"
-#include "platform/core/scene_tree.h"
 #include "game/match/unit_models.h"
+#include "platform/core/scene_tree.h"
+#include "platform/io/translation.h"
 
 namespace qv {
 
 namespace {
-
-std::string format_handle(const std::string& pattern, int a, int b = 0) {
-  char buffer[64];
-  const int n = std::snprintf(buffer, sizeof buffer, pattern.c_str(), a, b);
-  return n < 0 ? std::string() : std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
-}
 
 const char* material_base(int type) {
   switch (type) {
@@ -42,9 +36,10 @@ Player::Player(Game* g, int num, int col, std::string name)
   if (!name.empty()) {
     handle = std::move(name);
   } else if (local || !game) {
-    handle = format_handle(game ? game->tr("label_player_handle") : "Player %d", num + 1);
+    handle = platform::tr_format("label_player_handle", {num + 1});
   } else {
-    handle = format_handle(game->tr("label_bot_handle"), static_cast<int>(game->random.randi_range(0, 2)), num + 1);
+    const auto model = game->random.randi_range(0, 2);
+    handle = platform::tr_format("label_bot_handle", {model, num + 1});
     if (game->random.randf() >= 0.6) {
       const double kind = game->random.randf();
       const char* status = kind >= 0.6 ? "B" : kind >= 0.3 ? "A" : "RC";
@@ -170,12 +165,31 @@ void Player::finish_turn() {
   if (recordPending_ || !game) return;
   recordPending_ = true;
   snapshotFinished = false;
-  snapshotThread = std::thread([this] {
-    TurnRecord record = turn_snapshot(*this, &game->turnStations);
+  // The worker gets its own copy of what the record holds, and the station changes leave the
+  // match's list here: it shares nothing with the main thread but the finished flag, so nothing
+  // that happens on the board meanwhile can race with it or outlive it.
+  TurnRecordInputs inputs = record_inputs(*this);
+  inputs.changes = std::move(game->turnStations);
+  game->turnStations.clear();
+  snapshotThread = std::thread([this, inputs = std::move(inputs)] {
+    TurnRecord record = inputs.encode();
     std::lock_guard<std::mutex> guard(snapshotMutex);
     snapshotResult = std::move(record);
     snapshotFinished = true;
   });
+}
+
+Player::TurnRecordInputs Player::record_inputs(const Player& player) {
+  TurnRecordInputs inputs;
+  inputs.incomeOre = player.incomeOre;
+  inputs.incomeEnergy = player.incomeEnergy;
+  inputs.totalShips = player.loadout->get_total_ships();
+  for (int i = 0; i < Turn_Snapshot::TYPE_COUNT; ++i) inputs.types[i] = player.loadout->types[static_cast<std::size_t>(i)];
+  return inputs;
+}
+
+TurnRecord Player::TurnRecordInputs::encode() const {
+  return Turn_Snapshot::encode(incomeOre, incomeEnergy, totalShips, types, changes);
 }
 
 TurnRecord Player::turn_snapshot(const Player& player, std::vector<StationChange>* turnStations) {

@@ -66,12 +66,24 @@ class Player : public platform::Node {
   Unit* add_unit(std::unique_ptr<Unit> unit);
   void remove_unit(Unit& unit, bool checkAlive = true);
   virtual void start_turn();
-  void finish_turn();
+  // Virtual: the computer player stops its planner first.
+  virtual void finish_turn();
   // The record of the faction's turn; with a station-change list, its changes are written and the
   // list is emptied.
   static TurnRecord turn_snapshot(const Player& player, std::vector<StationChange>* turnStations);
   void calc_boundaries();
   void cleanup() override;
+
+  // What a turn record holds, copied from the faction on the main thread for its worker.
+  struct TurnRecordInputs {
+    int incomeOre = 0;
+    int incomeEnergy = 0;
+    int totalShips = 0;
+    int types[Turn_Snapshot::TYPE_COUNT] = {};
+    std::vector<StationChange> changes;
+    TurnRecord encode() const;
+  };
+  static TurnRecordInputs record_inputs(const Player& player);
 
   // The turn-record worker: running between finish_turn and the frame that collects its record.
   bool snapshot_running() const { return recordPending_; }
@@ -96,6 +108,8 @@ class Player : public platform::Node {
   // Shut-down of the planner: the non-blocking poll and the blocking form.
   virtual bool poll_planner_finished() { return true; }
   virtual void cancel_ai_and_block() {}
+  // Called by the match root once every faction of the match is in its list.
+  virtual void match_players_set() {}
 
  protected:
   void _process(double delta) override;

@@ -26,6 +26,8 @@ void PlayerLoadout::add_unit_type(int type, int amount) {
 
 void PlayerLoadout::add_unit(const Unit& unit, int amount) { add_unit_type(unit.type, amount); }
 
+void PlayerLoadout::add_station_mpa(int amount) { add_unit_type(QV::UNIT_MPA, amount); }
+
 void PlayerLoadout::subtract_unit_type(int type, int amount) {
   if (!valid_type(type)) return;
   int& count = types[static_cast<std::size_t>(type)];

@@ -2,12 +2,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
 #include "game/match/spatial.h"
+#include "platform/math/curve3d.h"
 
 namespace qv {
 
@@ -125,8 +127,9 @@ class Unit : public Spatial {
   void remove_vis_from_tiles(const std::vector<QVTile*>& tiles);
   void remove_vis_from_tiles();
 
-  // Actions. A path starts with the unit's own tile.
-  void move_along_path(std::vector<QVTile*> path);
+  // Actions. A path starts with the unit's own tile; a curve, when given, was made for the whole
+  // path (a path cut short gets a new one).
+  void move_along_path(std::vector<QVTile*> path, std::optional<platform::Curve3D> curve = std::nullopt);
   void end_move(QVTile& origin, QVTile& dest);
   void attack_tile(QVTile& tileToAttack);
   bool counter_attack(QVTile& tileToAttack, int damage = 0);

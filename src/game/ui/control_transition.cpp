@@ -17,7 +17,7 @@ using platform::Control;
 using platform::ImageTexture;
 using platform::ImageTextureRef;
 using platform::Node;
-using platform::RenderTarget;
+using platform::Viewport;
 
 namespace {
 
@@ -100,19 +100,19 @@ ControlTransition::~ControlTransition() = default;
 
 int ControlTransition::index_in_parent(const Node& node) { return node.get_parent() ? node.get_index() : -1; }
 
-platform::RenderTarget* ControlTransition::create_viewport(glm::vec2 size) {
-  auto target = std::make_unique<RenderTarget>("Viewport", size);
+platform::Viewport* ControlTransition::create_viewport(glm::vec2 size) {
+  auto target = std::make_unique<Viewport>("Viewport", size);
   target->set_clear_color({0.0f, 0.0f, 0.0f, 0.0f});
   return add_child(std::move(target));
 }
 
-void ControlTransition::set_viewport(RenderTarget* target) {
-  vpTo_ = platform::Weak<RenderTarget>(target);
+void ControlTransition::set_viewport(Viewport* target) {
+  vpTo_ = platform::Weak<Viewport>(target);
   set_texture(target ? target->get_texture() : nullptr);
 }
 
-void ControlTransition::set_viewport2(RenderTarget* target) {
-  vpFrom_ = platform::Weak<RenderTarget>(target);
+void ControlTransition::set_viewport2(Viewport* target) {
+  vpFrom_ = platform::Weak<Viewport>(target);
   material().set_shader_param("TEXTURE2", target ? target->get_texture() : get_blank_texture());
 }
 
@@ -121,7 +121,7 @@ void ControlTransition::set_reverse(bool value) {
   material().set_shader_param("reverse", value);
 }
 
-void ControlTransition::free_children_except(RenderTarget& target, const Control* keep1, const Control* keep2) {
+void ControlTransition::free_children_except(Viewport& target, const Control* keep1, const Control* keep2) {
   for (Node* child : target.get_children()) {
     if (child == keep1 || child == keep2) continue;
     dispose(target.remove_child(child), get_tree());
@@ -143,7 +143,7 @@ std::unique_ptr<Control> ControlTransition::detach(Control& control) {
   return nullptr;
 }
 
-void ControlTransition::capture_into(Control& control, RenderTarget& target, std::unique_ptr<Node>& self) {
+void ControlTransition::capture_into(Control& control, Viewport& target, std::unique_ptr<Node>& self) {
   if (control.get_parent() == &target) return;
   // The transition may stand inside the control it captures (an intro placed in its window).
   if (control.is_ancestor_of(this) && !self) self = get_parent()->remove_child(this);
@@ -165,7 +165,7 @@ void ControlTransition::set_control(std::unique_ptr<Control> control, Node* cont
 
 void ControlTransition::set_control(Control* control, Node* container, int childIndex, float width, float height) {
   if (!control) {
-    if (RenderTarget* vp = vpTo_.get()) dispose(remove_child(vp), get_tree());
+    if (Viewport* vp = vpTo_.get()) dispose(remove_child(vp), get_tree());
     set_viewport(nullptr);
     controlTo_.reset();
     parent_.reset();
@@ -197,7 +197,7 @@ void ControlTransition::set_control(Control* control, Node* container, int child
   set_position(contPos_);
   set_size(size);
 
-  RenderTarget* vp = vpTo_.get();
+  Viewport* vp = vpTo_.get();
   if (!vp) {
     set_viewport(create_viewport(size));
     initialized_ = false;
@@ -222,7 +222,7 @@ void ControlTransition::set_from_control(std::unique_ptr<Control> control, float
 
 void ControlTransition::set_from_control(Control* control, float width, float height) {
   if (!control) {
-    if (RenderTarget* vp = vpFrom_.get()) dispose(remove_child(vp), get_tree());
+    if (Viewport* vp = vpFrom_.get()) dispose(remove_child(vp), get_tree());
     set_viewport2(nullptr);
     controlFrom_.reset();
     return;
@@ -236,7 +236,7 @@ void ControlTransition::set_from_control(Control* control, float width, float he
   if (height >= 0.0f) size.y = height;
   contPos2_ = control->get_position();
 
-  RenderTarget* vp = vpFrom_.get();
+  Viewport* vp = vpFrom_.get();
   if (!vp) {
     set_viewport2(create_viewport(size));
     return;
@@ -300,8 +300,8 @@ void ControlTransition::play(bool play, bool capture, bool attach) {
   Control* out = controlFrom_.get();
   if (capture) {
     initialized_ = true;
-    if (RenderTarget* vp = vpTo_.get()) vp->request_update();
-    if (RenderTarget* vp = vpFrom_.get()) vp->request_update();
+    if (Viewport* vp = vpTo_.get()) vp->request_update();
+    if (Viewport* vp = vpFrom_.get()) vp->request_update();
     if (in && vpTo_.get()) capture_into(*in, *vpTo_.get(), self);
     if (out && vpFrom_.get()) capture_into(*out, *vpFrom_.get(), self);
   }
@@ -395,7 +395,7 @@ void ControlTransition::place_in_container(Control& control, glm::vec2 position)
   control.set_position(position);
 }
 
-void ControlTransition::release_from(Control* control, RenderTarget* target) {
+void ControlTransition::release_from(Control* control, Viewport* target) {
   if (!control || !target || control->get_parent() != target) return;
   std::unique_ptr<Node> node = target->remove_child(control);
   std::unique_ptr<Control> owned(static_cast<Control*>(node.release()));

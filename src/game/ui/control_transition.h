@@ -7,7 +7,7 @@
 
 #include "game/foundation/method_ref.h"
 #include "platform/ui/picture.h"
-#include "platform/ui/render_target.h"
+#include "platform/ui/viewport.h"
 #include "platform/ui/shader_material.h"
 
 namespace qv {
@@ -97,10 +97,10 @@ class ControlTransition : public platform::TextureRect {
   const MethodRef& get_callback() const { return callback_; }
   void set_child_index(int index) { childIndex_ = index < 0 ? 0 : index; }
   int get_child_index() const { return childIndex_; }
-  void set_viewport(platform::RenderTarget* target);
-  platform::RenderTarget* get_viewport() const { return vpTo_.get(); }
-  void set_viewport2(platform::RenderTarget* target);
-  platform::RenderTarget* get_viewport2() const { return vpFrom_.get(); }
+  void set_viewport(platform::Viewport* target);
+  platform::Viewport* get_viewport() const { return vpTo_.get(); }
+  void set_viewport2(platform::Viewport* target);
+  platform::Viewport* get_viewport2() const { return vpFrom_.get(); }
   void set_initialized(bool value) { initialized_ = value; }
   bool is_initialized() const { return initialized_; }
   platform::Control* get_control() const { return controlTo_.get(); }
@@ -108,7 +108,7 @@ class ControlTransition : public platform::TextureRect {
   platform::Node* get_container() const { return parent_.get(); }
   double get_time() const { return tme; }
   // A new render target of that size, as a child of the transition.
-  platform::RenderTarget* create_viewport(glm::vec2 size);
+  platform::Viewport* create_viewport(glm::vec2 size);
 
   platform::ShaderMaterial& material() { return *get_material(); }
   const platform::ShaderMaterial& material() const { return *get_material(); }
@@ -138,10 +138,10 @@ class ControlTransition : public platform::TextureRect {
   void attach_to_container(std::unique_ptr<platform::Node> self = nullptr);
   // Takes a control out of wherever it is and hands over its ownership.
   std::unique_ptr<platform::Control> detach(platform::Control& control);
-  void capture_into(platform::Control& control, platform::RenderTarget& target, std::unique_ptr<platform::Node>& self);
+  void capture_into(platform::Control& control, platform::Viewport& target, std::unique_ptr<platform::Node>& self);
   void place_in_container(platform::Control& control, glm::vec2 position);
-  void release_from(platform::Control* control, platform::RenderTarget* target);
-  void free_children_except(platform::RenderTarget& target, const platform::Control* keep1, const platform::Control* keep2);
+  void release_from(platform::Control* control, platform::Viewport* target);
+  void free_children_except(platform::Viewport& target, const platform::Control* keep1, const platform::Control* keep2);
   static int index_in_parent(const platform::Node& node);
 
   platform::Weak<platform::Control> controlTo_;
@@ -151,8 +151,8 @@ class ControlTransition : public platform::TextureRect {
   glm::vec2 contPos_{0.0f, 0.0f};
   glm::vec2 contPos2_{0.0f, 0.0f};
   glm::vec2 captureSize_{0.0f, 0.0f};
-  platform::Weak<platform::RenderTarget> vpTo_;
-  platform::Weak<platform::RenderTarget> vpFrom_;
+  platform::Weak<platform::Viewport> vpTo_;
+  platform::Weak<platform::Viewport> vpFrom_;
   bool initialized_ = false;
   bool reverse_ = false;
   MethodRef callback_;

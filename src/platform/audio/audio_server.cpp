@@ -1,10 +1,23 @@
 #include "platform/audio/audio_server.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 
+#include <glm/geometric.hpp>
+
 namespace platform {
+
+namespace {
+
+// The servers alive, oldest first; the last is current.
+std::vector<AudioServer*>& live_servers() {
+  static std::vector<AudioServer*> servers;
+  return servers;
+}
+
+}  // namespace
 
 double db_to_linear(double db) {
   if (!(db > -std::numeric_limits<double>::infinity())) return 0.0;
@@ -18,6 +31,19 @@ double linear_to_db(double linear) {
 
 std::vector<AudioBusSpec> default_bus_layout() {
   return {{"FX", ""}, {"UIFX", "FX"}, {"UIMusic", ""}, {"Music", "UIMusic"}};
+}
+
+StereoGain spatial_gain(const AudioListener& listener, const glm::vec3& position, double unitSize) {
+  const glm::vec3 offset = position - listener.position;
+  const double distance = glm::length(offset);
+  if (!std::isfinite(distance)) return {0.0, 0.0};
+  const double level = (distance <= unitSize || distance <= 0.0) ? 1.0 : std::max(unitSize, 0.0) / distance;
+  double side = 0.0;  // -1 straight to the left, +1 straight to the right
+  const double earLength = glm::length(listener.right);
+  if (distance > 1e-6 && earLength > 1e-6) {
+    side = std::clamp(static_cast<double>(glm::dot(offset, listener.right)) / (distance * earLength), -1.0, 1.0);
+  }
+  return {level * std::min(1.0, 1.0 - side), level * std::min(1.0, 1.0 + side)};
 }
 
 AudioServer::AudioServer(const std::vector<AudioBusSpec>& layout) {
@@ -34,6 +60,18 @@ AudioServer::AudioServer(const std::vector<AudioBusSpec>& layout) {
     }
     buses_.push_back(std::move(bus));
   }
+  live_servers().push_back(this);
+}
+
+AudioServer::~AudioServer() { std::erase(live_servers(), this); }
+
+AudioServer& AudioServer::current() {
+  if (live_servers().empty()) {
+    // Made once and kept to the end of the program; it registers itself as it is made.
+    static NullAudioServer silent;
+    if (live_servers().empty()) live_servers().push_back(&silent);
+  }
+  return *live_servers().back();
 }
 
 int AudioServer::get_bus_index(std::string_view name) const {
@@ -78,6 +116,143 @@ bool AudioServer::feeds(int index, int target) const {
     if (i == target) return true;
   }
   return false;
+}
+
+// --- voices ---
+
+VoiceId AudioServer::play(std::shared_ptr<const AudioStream> stream, const VoiceStart& start,
+                          std::function<void()> onFinished) {
+  if (!stream || !valid(start.bus)) return 0;
+  Voice voice;
+  voice.id = nextVoice_;
+  voice.stream = std::move(stream);
+  voice.start = start;
+  const double length = voice.stream->get_length();
+  voice.start.from = std::clamp(std::isfinite(start.from) ? start.from : 0.0, 0.0, length);
+  voice.clock = voice.start.from;
+  voice.onFinished = std::move(onFinished);
+  if (!voice_started(voice)) return 0;
+  ++nextVoice_;
+  Voice& stored = voices_.emplace(voice.id, std::move(voice)).first->second;
+  voice_gain_changed(stored, voice_gain(stored));
+  return stored.id;
+}
+
+void AudioServer::stop(VoiceId voice) {
+  const auto it = voices_.find(voice);
+  if (it == voices_.end()) return;
+  voice_stopped(it->second);
+  voices_.erase(it);
+}
+
+void AudioServer::stop_all() {
+  for (auto& [id, voice] : voices_) voice_stopped(voice);
+  voices_.clear();
+}
+
+bool AudioServer::is_playing(VoiceId voice) const {
+  const auto it = voices_.find(voice);
+  return it != voices_.end() && !voice_finished(it->second);
+}
+
+double AudioServer::get_position(VoiceId voice) const {
+  const auto it = voices_.find(voice);
+  return it == voices_.end() ? 0.0 : voice_position(it->second);
+}
+
+void AudioServer::seek(VoiceId voice, double seconds) {
+  const auto it = voices_.find(voice);
+  if (it == voices_.end()) return;
+  const double length = it->second.stream->get_length();
+  if (!std::isfinite(seconds)) seconds = 0.0;
+  if (it->second.start.loop && length > 0.0) {
+    seconds = std::fmod(seconds, length);
+    if (seconds < 0.0) seconds += length;
+  }
+  voice_seek(it->second, std::clamp(seconds, 0.0, length));
+}
+
+void AudioServer::set_gain(VoiceId voice, double linear) {
+  const auto it = voices_.find(voice);
+  if (it == voices_.end()) return;
+  it->second.start.gain = std::isfinite(linear) ? std::max(linear, 0.0) : 0.0;
+  voice_gain_changed(it->second, voice_gain(it->second));
+}
+
+void AudioServer::set_paused(VoiceId voice, bool paused) {
+  const auto it = voices_.find(voice);
+  if (it == voices_.end() || it->second.pausedByCall == paused) return;
+  const bool was = it->second.paused();
+  it->second.pausedByCall = paused;
+  if (it->second.paused() != was) voice_pause_changed(it->second);
+}
+
+bool AudioServer::is_paused(VoiceId voice) const {
+  const auto it = voices_.find(voice);
+  return it != voices_.end() && it->second.paused();
+}
+
+void AudioServer::set_voice_position(VoiceId voice, const glm::vec3& position) {
+  const auto it = voices_.find(voice);
+  if (it == voices_.end()) return;
+  it->second.start.position = position;
+  if (it->second.start.positional) voice_gain_changed(it->second, voice_gain(it->second));
+}
+
+StereoGain AudioServer::get_output_gain(VoiceId voice) const {
+  const auto it = voices_.find(voice);
+  if (it == voices_.end()) return {0.0, 0.0};
+  const StereoGain gain = voice_gain(it->second);
+  const double bus = get_bus_gain(it->second.start.bus);
+  return {gain.left * bus, gain.right * bus};
+}
+
+void AudioServer::set_listener(const AudioListener& listener) {
+  listener_ = listener;
+  for (auto& [id, voice] : voices_) {
+    if (voice.start.positional) voice_gain_changed(voice, voice_gain(voice));
+  }
+}
+
+StereoGain AudioServer::voice_gain(const Voice& voice) const {
+  const double gain = voice.start.gain;
+  if (!voice.start.positional) return {gain, gain};
+  const StereoGain ears = spatial_gain(listener_, voice.start.position, voice.start.unitSize);
+  return {gain * ears.left, gain * ears.right};
+}
+
+void AudioServer::update(double delta) {
+  if (!(delta > 0.0)) delta = 0.0;
+  std::vector<VoiceId> ended;
+  for (auto& [id, voice] : voices_) {
+    const bool held = voice.start.hold && voice.start.hold();
+    if (held != voice.held) {
+      const bool was = voice.paused();
+      voice.held = held;
+      if (voice.paused() != was) voice_pause_changed(voice);
+    }
+    if (!voice.paused()) voice_advance(voice, delta);
+    if (voice_finished(voice)) ended.push_back(id);
+  }
+  // The notices run after the bookkeeping: a handler may start or stop other voices.
+  std::vector<std::function<void()>> notices;
+  for (VoiceId id : ended) {
+    const auto it = voices_.find(id);
+    voice_stopped(it->second);
+    if (it->second.onFinished) notices.push_back(std::move(it->second.onFinished));
+    voices_.erase(it);
+  }
+  for (const auto& notice : notices) notice();
+}
+
+bool AudioServer::voice_finished(const Voice& voice) const {
+  return !voice.start.loop && voice.clock >= voice.stream->get_length();
+}
+
+void AudioServer::voice_advance(Voice& voice, double delta) {
+  voice.clock += delta;
+  const double length = voice.stream->get_length();
+  if (voice.start.loop) voice.clock = length > 0.0 ? std::fmod(voice.clock, length) : 0.0;
 }
 
 }  // namespace platform

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/audio/audio_server.h"
+#include "platform/sdl/mixer_voice.h"
+
+struct Mix_Chunk;
 
 namespace platform::sdl {
 
@@ -12,9 +16,14 @@ namespace platform::sdl {
 // Every bus owns a block of CHANNELS_PER_BUS mixer channels, grouped under the bus's index as
 // the mixer's channel tag, so a sound for a bus plays on a free channel of its group; a bus's
 // gain is the volume of its channels.
+//
+// A voice takes a free channel of its bus and plays a silent looping chunk there; an effect on the
+// channel renders the voice's stream over it (MixerVoice), so that a channel plays sounds in memory
+// and streamed Ogg files alike, with the channel's volume as the bus gain. Without a device the
+// server keeps the time as the silent server does.
 class MixerAudioServer final : public platform::AudioServer {
  public:
-  static constexpr int CHANNELS_PER_BUS = 8;
+  static constexpr int CHANNELS_PER_BUS = 16;
 
   explicit MixerAudioServer(const std::vector<platform::AudioBusSpec>& layout = platform::default_bus_layout());
   ~MixerAudioServer() override;
@@ -29,10 +38,24 @@ class MixerAudioServer final : public platform::AudioServer {
 
  protected:
   void bus_gain_changed(int index) override;
+  bool voice_started(Voice& voice) override;
+  void voice_stopped(Voice& voice) override;
+  bool voice_finished(const Voice& voice) const override;
+  double voice_position(const Voice& voice) const override;
+  void voice_seek(Voice& voice, double seconds) override;
+  void voice_gain_changed(Voice& voice, const platform::StereoGain& gain) override;
+  void voice_advance(Voice& voice, double delta) override;
+  void voice_pause_changed(Voice& voice) override;
 
  private:
+  static void render_channel(int channel, void* stream, int bytes, void* voice);
+  static void channel_done(int channel, void* voice);
+
   bool subsystemStarted_ = false;
   bool active_ = false;
+  std::vector<std::unique_ptr<MixerVoice>> channels_;
+  std::vector<std::uint8_t> silence_;
+  Mix_Chunk* silentChunk_ = nullptr;
 };
 
 }  // namespace platform::sdl

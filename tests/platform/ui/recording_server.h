@@ -86,12 +86,17 @@ class RecordingServer final : public platform::RenderingServer {
     return std::make_shared<SizedTexture>(width, height);
   }
 
+  platform::RenderTargetRef create_render_target(int width, int height) override {
+    return null_.create_render_target(width, height);
+  }
+
   RecordingCanvas screen;
   std::vector<Call> lastTarget;
   int renders = 0;
   int texturesCreated = 0;
 
  private:
+  platform::NullRenderingServer null_;
   class SizedTexture final : public platform::Texture {
    public:
     SizedTexture(int w, int h) : w_(w), h_(h) {}

@@ -169,7 +169,7 @@ bool Attack::finish() {
       }
       striker->set_attacks(0);
       struck->damage_unit(damage);
-      if (!striker->is_local() && striker->get_player()) striker->get_player()->exec_next_task();
+      if (striker->get_player() && striker->get_player()->is_computer()) striker->get_player()->exec_next_task();
       return true;
     }
     striker->set_attacks(0);
@@ -186,7 +186,7 @@ bool Attack::finish() {
   if (answering->damage_unit(damageReceived, firstWait) && firstWait) firstWait->set_finished(true);
   const int counter = Combat::calc_counter_attack_amount(*answering, *first, false, std::nullopt, draw);
   const bool survives = first->damage_unit(counter);
-  if (!first->is_local() && survives && first->get_player()) first->get_player()->exec_next_task();
+  if (survives && first->get_player() && first->get_player()->is_computer()) first->get_player()->exec_next_task();
   return true;
 }
 

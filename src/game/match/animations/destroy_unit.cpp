@@ -40,7 +40,7 @@ bool destroy_unit::update(double /*delta*/) {
   if (game) {
     Player* inTurn = game->get_player(game->playerTurn);
     // A computer faction in turn goes on, whether it lost the unit or destroyed it.
-    if (inTurn && !inTurn->is_local_player()) inTurn->exec_next_task();
+    if (inTurn && inTurn->is_computer()) inTurn->exec_next_task();
   }
   return true;
 }

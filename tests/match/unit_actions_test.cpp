@@ -1,0 +1,391 @@
+// Units acting in a match stepped frame by frame: moves cut before hidden enemies, attacks with
+// their counter-attacks and destructions through the animation slots, and a station paying off
+// its queue turn by turn.
+
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/foundation/dossier.h"
+#include "game/foundation/math_combat.h"
+#include "game/foundation/qv.h"
+#include "game/foundation/qv_math.h"
+#include "game/match/animations/attack.h"
+#include "game/match/animations/unit_animation.h"
+#include "game/match/animations/unit_move.h"
+#include "game/match/build_item.h"
+#include "game/match/command_station.h"
+#include "game/match/game.h"
+#include "game/match/player.h"
+#include "game/match/unit.h"
+#include "support/match_fixture.h"
+
+namespace {
+
+using qv::QV;
+using qvtest::MatchFixture;
+
+bool contains(const std::vector<qv::QVTile*>& tiles, const qv::QVTile* tile) {
+  return std::find(tiles.begin(), tiles.end(), tile) != tiles.end();
+}
+
+// What a slot holds, for following an exchange frame by frame.
+enum class Slot { Empty, Wait, Attack, Counter, Other };
+
+Slot slot_of(const qv::Unit* unit) {
+  if (!unit || !unit->get_animation()) return Slot::Empty;
+  const auto& anim = unit->get_animation();
+  if (std::dynamic_pointer_cast<qv::NullAttack>(anim)) return Slot::Wait;
+  if (auto attack = std::dynamic_pointer_cast<qv::Attack>(anim)) return attack->isCounterAttack ? Slot::Counter : Slot::Attack;
+  return Slot::Other;
+}
+
+TEST(UnitMoveTest, MoveStopsBeforeAHiddenEnemyAndGetsANewCurve) {
+  MatchFixture match(8, 10, 2);
+  qv::Unit& mover = match.place(0, QV::UNIT_NIGHTHAWK, 2, 0);
+  qv::Unit& hidden = match.place(1, QV::UNIT_NIGHTHAWK, 2, 5);
+  qv::Unit& blocker = match.place(0, QV::UNIT_GAUMOND, 3, 0);
+  ASSERT_FALSE(match.tile(2, 5).is_visible(0));
+  // The range runs through the hidden enemy, not through units the faction sees.
+  const auto range = mover.get_movement_range();
+  EXPECT_TRUE(contains(range, &match.tile(2, 5)));
+  EXPECT_TRUE(contains(range, &match.tile(2, 6)));
+  EXPECT_FALSE(contains(range, &match.tile(3, 0)));
+
+  std::vector<qv::QVTile*> path;
+  for (int y = 0; y <= 6; ++y) path.push_back(&match.tile(2, y));
+  std::vector<glm::vec3> centres;
+  for (const qv::QVTile* t : path) centres.push_back(t->get_world_loc_3d());
+  mover.move_along_path(path, qv::MathCombat::create_path_curve(centres));
+  EXPECT_EQ(mover.get_tile(), &match.tile(2, 4));
+  EXPECT_EQ(match.tile(2, 4).get_unit(), &mover);
+  EXPECT_FALSE(match.tile(2, 0).is_occupied());
+  EXPECT_EQ(mover.get_attacks(), 0);
+  EXPECT_EQ(mover.get_moves(), 0);
+  auto move = std::dynamic_pointer_cast<qv::unit_move>(mover.get_animation());
+  ASSERT_TRUE(move);
+  EXPECT_EQ(move->path.size(), 5u);
+  EXPECT_EQ(move->curve.get_point_count(), 5);
+  EXPECT_EQ(move->curve.get_point_position(4), match.tile(2, 4).get_world_loc_3d());
+
+  ASSERT_TRUE(match.settle());
+  EXPECT_EQ(mover.position, match.tile(2, 4).get_world_loc_3d());
+  EXPECT_TRUE(match.tile(2, 5).is_visible(0));
+  EXPECT_EQ(match.tile(2, 5).get_unit(), &hidden);
+  // The sight from the start tile went when the move ended: the faction's counts are those of
+  // its two units where they stand.
+  std::size_t counts = 0;
+  for (const auto& t : match.game->arena->get_arena()) counts += static_cast<std::size_t>(t->get_unit_vis(0));
+  EXPECT_EQ(counts, mover.get_visible_range().size() + blocker.get_visible_range().size());
+}
+
+TEST(UnitMoveTest, UncutMoveKeepsItsAttackAndItsCurve) {
+  MatchFixture match(8, 10, 2);
+  qv::Unit& mover = match.place(0, QV::UNIT_NIGHTHAWK, 2, 0);
+  match.place(1, QV::UNIT_NIGHTHAWK, 7, 9);
+  std::vector<qv::QVTile*> path{&match.tile(2, 0), &match.tile(2, 1), &match.tile(2, 2)};
+  mover.move_along_path(path);
+  EXPECT_EQ(mover.get_attacks(), 1);
+  EXPECT_EQ(mover.get_moves(), 0);
+  EXPECT_TRUE(mover.is_animating());
+  ASSERT_TRUE(match.settle());
+  EXPECT_EQ(mover.position, match.tile(2, 2).get_world_loc_3d());
+  // An empty path spends move and attack and leaves the unit where it is.
+  qv::Unit& stuck = match.place(0, QV::UNIT_GAUMOND, 5, 5);
+  stuck.move_along_path({});
+  EXPECT_EQ(stuck.get_tile(), &match.tile(5, 5));
+  EXPECT_EQ(stuck.get_attacks(), 0);
+  EXPECT_EQ(stuck.get_moves(), 0);
+  EXPECT_FALSE(stuck.is_animating());
+}
+
+// The movement range is exact: a tile is in it exactly when its cheapest route over enterable tiles
+// (free, or holding a unit the mover's faction does not see) costs at most the move budget, also
+// when a cheaper route to a tile turns up after the tile was first reached.
+TEST(UnitMoveTest, MovementRangeIsTheCheapestRouteWithinTheBudget) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 6; ++round) {
+    std::vector<qvtest::TileTerrain> terrain(16 * 16);
+    for (auto& t : terrain) {
+      t.color = rng() % 3 == 0 ? QV::ARENA_BLUE : -1;
+      t.asteroid = rng() % 5 == 0;
+      t.star = rng() % 9 == 0;
+    }
+    MatchFixture match(16, 16, 2, 3, [&](int x, int y) { return terrain[static_cast<std::size_t>(x * 16 + y)]; });
+    std::vector<qv::Unit*> movers;
+    for (int i = 0; i < 24; ++i) {
+      const int x = static_cast<int>(rng() % 16);
+      const int y = static_cast<int>(rng() % 16);
+      if (match.tile(x, y).is_occupied()) continue;
+      const int owner = static_cast<int>(rng() % 2);
+      qv::Unit& u = match.place(owner, i % 2 ? QV::UNIT_CARGOSHIP : QV::UNIT_THANANOS, x, y);
+      if (owner == 0) movers.push_back(&u);
+    }
+    for (qv::Unit* unit : movers) {
+      // Dijkstra over the tiles the unit may enter.
+      std::map<const qv::QVTile*, double> best{{unit->get_tile(), 0.0}};
+      std::set<std::pair<double, const qv::QVTile*>> open{{0.0, unit->get_tile()}};
+      while (!open.empty()) {
+        const auto [cost, at] = *open.begin();
+        open.erase(open.begin());
+        for (qv::QVTile* t : at->get_surrounding()) {
+          if (t->is_occupied() && t->is_visible(0)) continue;
+          const double c = cost + t->movementCost();
+          if (c > unit->moveRange) continue;
+          const auto found = best.find(t);
+          if (found != best.end() && found->second <= c) continue;
+          if (found != best.end()) open.erase({found->second, t});
+          best[t] = c;
+          open.insert({c, t});
+        }
+      }
+      std::set<const qv::QVTile*> expected;
+      for (const auto& [t, c] : best)
+        if (t != unit->get_tile()) expected.insert(t);
+      const auto range = unit->get_movement_range();
+      const std::set<const qv::QVTile*> got(range.begin(), range.end());
+      EXPECT_EQ(got.size(), range.size());  // each tile once
+      EXPECT_EQ(got, expected) << "round " << round;
+    }
+  }
+}
+
+// Who strikes back, and with which weapon: the Aurora answers a neighbour with its close-range
+// weapon and a unit 2 to 4 steps away (on tiles its faction sees) with its main guns.
+TEST(CounterAttackTest, RangesAndWeaponsFollowTheRules) {
+  struct Case {
+    const char* what;
+    int defender, attacker, ax, ay, damage;
+    bool hideAttacker;
+    bool expected;
+    std::string spawn;
+  };
+  const Case cases[] = {
+      {"aurora, neighbour", QV::UNIT_AURORA, QV::UNIT_NIGHTHAWK, 5, 4, 3, false, true, "AuroraCounterWeaponSpawn"},
+      {"aurora, 2 steps", QV::UNIT_AURORA, QV::UNIT_THANANOS, 5, 3, 3, false, true, "AuroraWeaponSpawn"},
+      {"aurora, 4 steps", QV::UNIT_AURORA, QV::UNIT_THANANOS, 5, 1, 3, false, true, "AuroraWeaponSpawn"},
+      {"aurora, 5 steps", QV::UNIT_AURORA, QV::UNIT_THANANOS, 5, 0, 3, false, false, ""},
+      {"aurora, unseen", QV::UNIT_AURORA, QV::UNIT_THANANOS, 5, 2, 3, true, false, ""},
+      {"aurora, lethal", QV::UNIT_AURORA, QV::UNIT_NIGHTHAWK, 5, 4, 10, false, false, ""},
+      {"nighthawk, neighbour", QV::UNIT_NIGHTHAWK, QV::UNIT_NIGHTHAWK, 5, 4, 3, false, true, "NightHawkWeaponSpawn"},
+      {"nighthawk, thananos at 3", QV::UNIT_NIGHTHAWK, QV::UNIT_THANANOS, 5, 2, 3, false, false, ""},
+      {"gaumond, thananos at 3", QV::UNIT_GAUMOND, QV::UNIT_THANANOS, 5, 2, 3, false, false, ""},
+      {"thananos", QV::UNIT_THANANOS, QV::UNIT_THANANOS, 5, 2, 3, false, false, ""},
+      {"station", QV::UNIT_COMMAND_STATION, QV::UNIT_NIGHTHAWK, 5, 4, 1, false, false, ""},
+      {"cargo ship", QV::UNIT_CARGOSHIP, QV::UNIT_NIGHTHAWK, 5, 4, 1, false, false, ""},
+  };
+  for (const Case& c : cases) {
+    MatchFixture match(11, 11, 2);
+    qv::Unit& attacker = match.place(0, c.attacker, c.ax, c.ay);
+    qv::Unit& defender = match.place(1, c.defender, 5, 5);
+    if (c.hideAttacker) match.tile(c.ax, c.ay).set_unit_vis(1, 0);
+    EXPECT_EQ(defender.counter_attack(*attacker.get_tile(), c.damage), c.expected) << c.what;
+    if (!c.expected) {
+      EXPECT_FALSE(defender.is_animating()) << c.what;
+      continue;
+    }
+    auto counter = std::dynamic_pointer_cast<qv::Attack>(defender.get_animation());
+    ASSERT_TRUE(counter) << c.what;
+    EXPECT_TRUE(counter->isCounterAttack) << c.what;
+    EXPECT_EQ(counter->damageReceived, c.damage) << c.what;
+    ASSERT_TRUE(counter->shotSpawn.get()) << c.what;
+    EXPECT_EQ(counter->shotSpawn->get_name(), c.spawn) << c.what;
+    EXPECT_EQ(slot_of(&attacker), Slot::Wait) << c.what;
+    defender.set_animation(nullptr);
+    attacker.set_animation(nullptr);
+  }
+}
+
+class CombatFlowTest : public ::testing::Test {
+ protected:
+  MatchFixture match{10, 10, 2};
+
+  // Steps until both units are still, recording each frame's pair of slots (repeats dropped).
+  std::vector<std::pair<Slot, Slot>> follow(const platform::Weak<qv::Unit>& a, const platform::Weak<qv::Unit>& d) {
+    std::vector<std::pair<Slot, Slot>> seen{{slot_of(a.get()), slot_of(d.get())}};
+    for (int frame = 0; frame < 2000; ++frame) {
+      match.step();
+      const std::pair<Slot, Slot> now{slot_of(a.get()), slot_of(d.get())};
+      if (now != seen.back()) seen.push_back(now);
+      if (now == std::pair{Slot::Empty, Slot::Empty}) break;
+    }
+    return seen;
+  }
+};
+
+TEST_F(CombatFlowTest, CounterAttackFollowsTheFirstStrike) {
+  qv::Unit& attacker = match.place(0, QV::UNIT_NIGHTHAWK, 4, 4);
+  qv::Unit& defender = match.place(1, QV::UNIT_NIGHTHAWK, 4, 5);
+  attacker.attack_tile(*defender.get_tile());
+  const auto seen = follow(&attacker, &defender);
+  const std::vector<std::pair<Slot, Slot>> expected{
+      {Slot::Attack, Slot::Wait}, {Slot::Wait, Slot::Counter}, {Slot::Wait, Slot::Empty}, {Slot::Empty, Slot::Empty}};
+  EXPECT_EQ(seen, expected);
+  // The first strike deals 5 (8 on a lucky draw); the answer is computed from what is left.
+  EXPECT_TRUE(defender.get_strength() == 5 || defender.get_strength() == 2) << defender.get_strength();
+  EXPECT_LT(attacker.get_strength(), 10);
+  EXPECT_EQ(attacker.get_attacks(), 0);
+  EXPECT_EQ(attacker.get_moves(), 0);
+  EXPECT_EQ(defender.get_attacks(), 1);
+}
+
+TEST_F(CombatFlowTest, LethalHitGetsNoAnswerAndTheUnitIsFreedAfterItsFrame) {
+  qv::Unit& attacker = match.place(0, QV::UNIT_NIGHTHAWK, 4, 4);
+  qv::Unit& defender = match.place(1, QV::UNIT_GAUMOND, 4, 5);
+  match.place(1, QV::UNIT_CARGOSHIP, 9, 9);
+  defender.set_strength(2);
+  platform::Weak<qv::Unit> gone(&defender);
+  attacker.attack_tile(*defender.get_tile());
+  const auto seen = follow(&attacker, gone);
+  // The struck unit plays its destruction in the frame of the strike and is gone at its end; the
+  // attacker waits for that and is released in the next.
+  const std::vector<std::pair<Slot, Slot>> expected{
+      {Slot::Attack, Slot::Wait}, {Slot::Wait, Slot::Empty}, {Slot::Empty, Slot::Empty}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_FALSE(gone.is_valid());
+  EXPECT_FALSE(match.tile(4, 5).is_occupied());
+  EXPECT_EQ(match.player(1).unit_count(), 1);
+  EXPECT_EQ(match.player(1).loadout->get_total_type(QV::UNIT_GAUMOND), 0);
+  EXPECT_EQ(attacker.get_strength(), 10);
+  EXPECT_EQ(attacker.get_attacks(), 0);
+  EXPECT_TRUE(match.game->is_local_turn());
+}
+
+TEST_F(CombatFlowTest, CounterAttackThatBeatsTheAttackerDestroysIt) {
+  qv::Unit& attacker = match.place(0, QV::UNIT_NIGHTHAWK, 4, 4);
+  qv::Unit& defender = match.place(1, QV::UNIT_NIGHTHAWK, 4, 5);
+  match.place(0, QV::UNIT_CARGOSHIP, 0, 0);
+  attacker.set_strength(1);
+  platform::Weak<qv::Unit> gone(&attacker);
+  attacker.attack_tile(*defender.get_tile());
+  const auto seen = follow(gone, &defender);
+  const std::vector<std::pair<Slot, Slot>> expected{
+      {Slot::Attack, Slot::Wait}, {Slot::Wait, Slot::Counter}, {Slot::Other, Slot::Empty}, {Slot::Empty, Slot::Empty}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_FALSE(gone.is_valid());
+  EXPECT_FALSE(match.tile(4, 4).is_occupied());
+  EXPECT_EQ(defender.get_strength(), 9);  // 0.5 or 0.75, rounded up to 1
+  EXPECT_FALSE(defender.is_animating());
+  EXPECT_TRUE(match.game->is_local_turn());
+}
+
+TEST_F(CombatFlowTest, StationFiresWithoutTurningAndIsNeverAnswered) {
+  qv::Unit& station = match.place(0, QV::UNIT_COMMAND_STATION, 4, 4);
+  qv::Unit& aurora = match.place(1, QV::UNIT_AURORA, 4, 5);
+  const float yaw = station.get_yaw();
+  station.attack_tile(*aurora.get_tile());
+  const auto seen = follow(&station, &aurora);
+  const std::vector<std::pair<Slot, Slot>> expected{{Slot::Attack, Slot::Wait}, {Slot::Empty, Slot::Empty}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(station.get_yaw(), yaw);
+  EXPECT_EQ(station.get_strength(), 10);
+  EXPECT_LT(aurora.get_strength(), 10);
+}
+
+TEST_F(CombatFlowTest, AttacksOnEmptyOrBusyTargetsAreTurnedAway) {
+  qv::Unit& attacker = match.place(0, QV::UNIT_NIGHTHAWK, 4, 4);
+  qv::Unit& defender = match.place(1, QV::UNIT_NIGHTHAWK, 4, 5);
+  attacker.attack_tile(match.tile(3, 3));
+  EXPECT_FALSE(attacker.is_animating());
+  auto wait = std::make_shared<qv::NullAttack>();
+  defender.set_animation(wait);
+  attacker.attack_tile(*defender.get_tile());
+  EXPECT_FALSE(attacker.is_animating());
+  EXPECT_EQ(attacker.get_attacks(), 1);
+  // A placeholder keeps its unit animating until someone releases it.
+  match.step(10);
+  EXPECT_TRUE(defender.is_animating());
+  wait->set_finished(true);
+  match.step();
+  EXPECT_FALSE(defender.is_animating());
+}
+
+// Shots land on the struck hull: the attack computes them in one fixed-rate step against the
+// defender's model, in world space.
+TEST_F(CombatFlowTest, ShotsStrikeTheDefendersHull) {
+  qv::Unit& attacker = match.place(0, QV::UNIT_THANANOS, 4, 2);
+  qv::Unit& defender = match.place(1, QV::UNIT_CARGOSHIP, 4, 5);
+  attacker.attack_tile(*defender.get_tile());
+  auto attack = std::dynamic_pointer_cast<qv::Attack>(attacker.get_animation());
+  ASSERT_TRUE(attack);
+  ASSERT_TRUE(match.run_until([&] { return !attack->shotInfo.empty(); }));
+  EXPECT_EQ(static_cast<int>(attack->shotInfo.size()), attacker.numberOfAttackShots);
+  for (const auto& shot : attack->shotInfo) {
+    EXPECT_LT(glm::distance(glm::vec2(shot.dest.x, shot.dest.z), match.tile(4, 5).worldLoc), qv::QV::TILE_WIDTH);
+    EXPECT_GT(glm::distance(shot.origin, shot.dest), 1.0f);
+  }
+  ASSERT_TRUE(match.settle());
+  EXPECT_EQ(match.player(1).unit_count(), 0);  // every strike on a cargo ship deals 10
+}
+
+// The Thananos item of the rules: 120 ore at a station earning 7 ore and 3 energy is paid after
+// 9 turns (14 a turn); the station mends 1 strength a turn; the paid ship launches beside it.
+TEST(StationEconomyTest, ThananosIsPaidAfterNineTurns) {
+  // The 7 asteroids and 3 stars of the station's area, picked on a scratch board of the same size.
+  std::set<std::pair<int, int>> asteroids;
+  std::set<std::pair<int, int>> stars;
+  {
+    MatchFixture scratch(12, 12, 2);
+    const auto area = qv::Math::get_tile_range(&scratch.tile(5, 5), QV::COMMAND_STATION_RESOURCE_RANGE);
+    for (std::size_t i = 1; i <= 10; ++i) (i <= 7 ? asteroids : stars).insert({area[i]->x, area[i]->y});
+  }
+  MatchFixture match(12, 12, 2, 7, [&](int x, int y) {
+    qvtest::TileTerrain t;
+    t.asteroid = asteroids.count({x, y}) > 0;
+    t.star = stars.count({x, y}) > 0;
+    return t;
+  });
+  auto& station = static_cast<qv::CommandStation&>(match.place(0, QV::UNIT_COMMAND_STATION, 5, 5));
+  match.place(1, QV::UNIT_NIGHTHAWK, 11, 11);
+  EXPECT_EQ(station.incomeOre, 7);
+  EXPECT_EQ(station.incomeEnergy, 3);
+  EXPECT_EQ(match.player(0).incomeOre, 7);
+  station.set_strength(7);
+  station.set_build(std::make_shared<qv::BuildItem>(qv::Dossier().get(QV::UNIT_THANANOS).value()));
+  EXPECT_EQ(station.get_remaining_build_turns(), 9.0);
+  for (int turn = 1; turn <= 9; ++turn) {
+    ASSERT_TRUE(match.pass_turn());
+    ASSERT_TRUE(match.pass_turn());
+    ASSERT_TRUE(match.run_until([&] { return match.player(0).startingTurn < 0; }));
+    EXPECT_EQ(station.get_build()->get_ore(), std::max(120 - 14 * turn, 0)) << turn;
+    EXPECT_EQ(station.get_strength(), std::min(7 + turn, 10));
+  }
+  qv::BuildItem* paid = station.get_build();
+  ASSERT_NE(paid, nullptr);
+  qv::QVTile* beside = station.get_tile()->get_surrounding()[0];
+  qv::Unit* ship = paid->launch(*beside, station);
+  ASSERT_NE(ship, nullptr);
+  EXPECT_EQ(ship->type, QV::UNIT_THANANOS);
+  EXPECT_EQ(beside->get_unit(), ship);
+  EXPECT_FALSE(station.is_building());
+  EXPECT_EQ(match.player(0).loadout->get_total_type(QV::UNIT_THANANOS), 1);
+}
+
+TEST(StationEconomyTest, PaidMpaWaitsForRoomAtTheStation) {
+  MatchFixture match(10, 10, 2, 7, [](int x, int y) {
+    qvtest::TileTerrain t;
+    t.asteroid = (x == 4 && y == 5);
+    return t;
+  });
+  auto& station = static_cast<qv::CommandStation&>(match.place(0, QV::UNIT_COMMAND_STATION, 4, 4));
+  match.place(1, QV::UNIT_NIGHTHAWK, 9, 9);
+  qv::UnitData mpa = qv::Dossier().get(QV::UNIT_MPA).value();
+  mpa.oreCost = 1;
+  station.set_build(std::make_shared<qv::BuildItem>(mpa));
+  station.set_mpa(10);
+  station.reset_on_turn();
+  EXPECT_TRUE(station.is_building());
+  EXPECT_EQ(station.get_mpa(), 10);
+  station.remove_mpa(3);
+  station.reset_on_turn();
+  EXPECT_FALSE(station.is_building());
+  EXPECT_EQ(station.get_mpa(), 8);
+}
+
+}  // namespace

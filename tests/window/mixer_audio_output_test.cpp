@@ -1,0 +1,262 @@
+// Sound really mixed by SDL_mixer: SDL's disk driver writes the device's output to a file, which
+// these tests read back. The driver is told to wait only a millisecond between buffers, so it runs
+// many times faster than real time.
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+#include "game/foundation/audio.h"
+#include "platform/audio/audio_player.h"
+#include "platform/core/scene_tree.h"
+#include "platform/io/translation.h"
+#include "platform/sdl/mixer_audio_server.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using platform::sdl::MixerAudioServer;
+
+// What the device played, per ear, as 16-bit samples.
+struct Output {
+  std::vector<std::int16_t> left;
+  std::vector<std::int16_t> right;
+
+  static int peak(const std::vector<std::int16_t>& ear, std::size_t from = 0, std::size_t to = SIZE_MAX) {
+    int loudest = 0;
+    for (std::size_t i = from; i < std::min(to, ear.size()); ++i) loudest = std::max(loudest, std::abs(int{ear[i]}));
+    return loudest;
+  }
+};
+
+// A mixer on the disk driver, writing into a temporary file.
+class DiskAudio {
+ public:
+  DiskAudio() {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    server_ = std::make_unique<MixerAudioServer>();
+    Mix_QuerySpec(&rate_, &format_, &channels_);
+  }
+  ~DiskAudio() { unsetenv("SDL_DISKAUDIODELAY"); }
+
+  MixerAudioServer& server() { return *server_; }
+  int rate() const { return rate_; }
+
+  // Runs update() until `done` holds, waiting a millisecond between tries; false after 20 s.
+  bool wait_until(const std::function<bool()>& done) {
+    for (int i = 0; i < 20000; ++i) {
+      server_->update(0.001);
+      if (done()) return true;
+      SDL_Delay(1);
+    }
+    return false;
+  }
+
+  // Closes the device and reads what it wrote.
+  Output close() {
+    server_.reset();
+    Output out;
+    std::ifstream in(file_, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t frames = bytes.size() / 2 / static_cast<std::size_t>(channels_);
+    const auto* samples = reinterpret_cast<const std::int16_t*>(bytes.data());
+    for (std::size_t f = 0; f < frames; ++f) {
+      out.left.push_back(samples[f * static_cast<std::size_t>(channels_)]);
+      out.right.push_back(samples[f * static_cast<std::size_t>(channels_) + (channels_ > 1 ? 1 : 0)]);
+    }
+    return out;
+  }
+
+ private:
+  qvtest::TempDir dir_;
+  std::string file_ = (dir_.path() / "out.raw").string();
+  std::unique_ptr<MixerAudioServer> server_;
+  int rate_ = 0;
+  Uint16 format_ = 0;
+  int channels_ = 0;
+};
+
+std::shared_ptr<platform::AudioSample> tone(double seconds, double frequency, double amplitude) {
+  std::vector<float> data(static_cast<std::size_t>(seconds * 44100));
+  for (std::size_t i = 0; i < data.size(); ++i)
+    data[i] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(i) / 44100.0));
+  return std::make_shared<platform::AudioSample>(44100, 1, std::move(data));
+}
+
+// Plays one click through Audio and the tree, as a button press does, and returns the output.
+Output click_output(double uiVolumeDb) {
+  DiskAudio disk;
+  EXPECT_TRUE(disk.server().is_active());
+  platform::SceneTree tree;
+  auto* audio = tree.get_root()->create_child<qv::Audio>();
+  audio->set_ui_volume(uiVolumeDb);
+  audio->play_click();
+  EXPECT_EQ(audio->get_child_count(), 1);
+  EXPECT_TRUE(disk.wait_until([&] {
+    tree.iteration(0.001);
+    return audio->get_child_count() == 0;  // the player is freed when the click has ended
+  }));
+  return disk.close();
+}
+
+TEST(MixerAudioOutput, AClickIsMixedIntoTheOutputAtTheLevelOfItsBus) {
+  const Output full = click_output(0.0);
+  const int fullPeak = Output::peak(full.left);
+  // The click peaks at 0.7 of full scale; the mixer's 16-bit path loses a little.
+  EXPECT_GT(fullPeak, 20000);
+  EXPECT_EQ(Output::peak(full.right), fullPeak);  // an interface sound is centred
+
+  const Output half = click_output(-6.0206);
+  EXPECT_NEAR(Output::peak(half.left), fullPeak / 2.0, fullPeak * 0.03);
+  const Output none = click_output(-std::numeric_limits<double>::infinity());
+  EXPECT_EQ(Output::peak(none.left), 0);
+}
+
+TEST(MixerAudioOutput, APositionalSoundLeansToItsSideAndFallsWithDistance) {
+  struct Case {
+    glm::vec3 position;
+    double left;
+    double right;
+  };
+  const Case cases[] = {
+      {{5.0f, 0.0f, 0.0f}, 0.0, 1.0},    // straight to the right, within the unit size
+      {{-5.0f, 0.0f, 0.0f}, 1.0, 0.0},   // straight to the left
+      {{0.0f, 0.0f, -40.0f}, 0.25, 0.25},  // ahead, four unit sizes away
+  };
+  for (const Case& c : cases) {
+    DiskAudio disk;
+    platform::VoiceStart start;
+    start.bus = disk.server().get_bus_index("FX");
+    start.positional = true;
+    start.position = c.position;
+    start.unitSize = 10.0;
+    bool done = false;
+    ASSERT_NE(disk.server().play(tone(0.3, 440.0, 0.5), start, [&] { done = true; }), 0u);
+    ASSERT_TRUE(disk.wait_until([&] { return done; }));
+    const Output out = disk.close();
+    const double full = 0.5 * 32767;
+    EXPECT_NEAR(Output::peak(out.left), c.left * full, full * 0.03) << c.position.x;
+    EXPECT_NEAR(Output::peak(out.right), c.right * full, full * 0.03) << c.position.x;
+  }
+}
+
+// A sound at another rate than the device's is resampled: it lasts as long as it should.
+TEST(MixerAudioOutput, SoundsAtOtherRatesKeepTheirLength) {
+  DiskAudio disk;
+  ASSERT_EQ(disk.rate(), 44100);
+  std::vector<float> data(11025);  // half a second at 22050 frames a second
+  for (std::size_t i = 0; i < data.size(); ++i)
+    data[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 200.0 * static_cast<double>(i) / 22050.0));
+  bool done = false;
+  platform::VoiceStart start;
+  start.bus = disk.server().get_bus_index("UIFX");
+  ASSERT_NE(disk.server().play(std::make_shared<platform::AudioSample>(22050, 1, std::move(data)), start, [&] { done = true; }), 0u);
+  ASSERT_TRUE(disk.wait_until([&] { return done; }));
+  const Output out = disk.close();
+  std::size_t first = out.left.size(), last = 0;
+  for (std::size_t i = 0; i < out.left.size(); ++i) {
+    if (std::abs(int{out.left[i]}) > 300) {
+      first = std::min(first, i);
+      last = i;
+    }
+  }
+  ASSERT_LT(first, last);
+  EXPECT_NEAR(static_cast<double>(last - first), 22050.0, 100.0);
+  EXPECT_NEAR(Output::peak(out.left), 0.5 * 32767, 0.5 * 32767 * 0.03);
+}
+
+TEST(MixerAudioOutput, MusicStreamsLoopSeekReportTheirPositionAndFinish) {
+  platform::Error error = platform::FAILED;
+  const auto track = platform::OggStream::open(platform::resource_dir() / "sounds/music/MainMenu.ogg", &error);
+  ASSERT_NE(track, nullptr);
+  EXPECT_EQ(error, platform::OK);
+  EXPECT_NEAR(track->get_length(), 6.0, 0.01);
+
+  DiskAudio disk;
+  MixerAudioServer& server = disk.server();
+  platform::VoiceStart start;
+  start.bus = server.get_bus_index("UIMusic");
+  start.loop = true;
+  int finishedCount = 0;
+  const platform::VoiceId looping = server.play(track, start, [&] { ++finishedCount; });
+  ASSERT_NE(looping, 0u);
+  ASSERT_TRUE(disk.wait_until([&] { return server.get_position(looping) > 1.0; }));
+  server.seek(looping, 4.0);
+  // The device goes on playing meanwhile: the position may have moved on by a buffer or two.
+  const double afterSeek = server.get_position(looping);
+  EXPECT_GE(afterSeek, 4.0 - 1e-9);
+  EXPECT_LT(afterSeek, 4.5);
+  ASSERT_TRUE(disk.wait_until([&] { return server.get_position(looping) > 5.5; }));
+  // Past the end it starts over and goes on.
+  ASSERT_TRUE(disk.wait_until([&] { return server.get_position(looping) < 1.0; }));
+  EXPECT_TRUE(server.is_playing(looping));
+  server.stop(looping);
+
+  start.loop = false;
+  start.from = 5.0;
+  const platform::VoiceId once = server.play(track, start, [&] { ++finishedCount; });
+  ASSERT_NE(once, 0u);
+  EXPECT_GE(server.get_position(once), 5.0 - 1e-9);
+  EXPECT_LT(server.get_position(once), 5.5);
+  ASSERT_TRUE(disk.wait_until([&] { return finishedCount > 0; }));
+  disk.wait_until([&] { return true; });
+  EXPECT_EQ(finishedCount, 1);  // stopping the looping voice reported nothing
+  EXPECT_FALSE(server.is_playing(once));
+  const Output out = disk.close();
+  EXPECT_GT(Output::peak(out.left), 8000);
+  EXPECT_GT(Output::peak(out.right), 8000);
+}
+
+TEST(MixerAudioOutput, APausedVoiceIsSilentAndKeepsItsPlace) {
+  DiskAudio disk;
+  MixerAudioServer& server = disk.server();
+  platform::VoiceStart start;
+  start.bus = server.get_bus_index("FX");
+  const platform::VoiceId paused = server.play(tone(1.0, 500.0, 0.5), start);
+  start.loop = true;
+  start.gain = 0.0;  // a silent clock
+  const platform::VoiceId clock = server.play(tone(10.0, 500.0, 0.5), start);
+  server.set_paused(paused, true);
+  const double held = server.get_position(paused);
+  ASSERT_TRUE(disk.wait_until([&] { return server.get_position(clock) > 2.0; }));
+  EXPECT_EQ(server.get_position(paused), held);
+  EXPECT_TRUE(server.is_playing(paused));
+  server.set_paused(paused, false);
+  ASSERT_TRUE(disk.wait_until([&] { return !server.is_playing(paused); }));
+  const Output out = disk.close();
+  // The pause is a stretch of silence between the two parts of the tone, of which one second lies
+  // a buffer or two after the tone's first sound plus what had played when it paused.
+  std::size_t first = 0;
+  while (first < out.left.size() && std::abs(int{out.left[first]}) < 300) ++first;
+  const std::size_t pauseStart = first + static_cast<std::size_t>(held * 44100) + 4096;
+  EXPECT_LT(Output::peak(out.left, pauseStart + 1000, pauseStart + 44100), 100);
+  EXPECT_GT(Output::peak(out.left), 15000);
+}
+
+TEST(MixerAudioOutput, ABusRunsOutOfChannelsWithoutHarm) {
+  DiskAudio disk;
+  platform::VoiceStart start;
+  start.bus = disk.server().get_bus_index("FX");
+  start.loop = true;
+  const auto sound = tone(0.1, 300.0, 0.1);
+  std::vector<platform::VoiceId> voices;
+  for (int i = 0; i < MixerAudioServer::CHANNELS_PER_BUS; ++i) voices.push_back(disk.server().play(sound, start));
+  for (platform::VoiceId v : voices) EXPECT_NE(v, 0u);
+  EXPECT_EQ(disk.server().play(sound, start), 0u);  // the bus is full
+  start.bus = disk.server().get_bus_index("UIFX");
+  EXPECT_NE(disk.server().play(sound, start), 0u);  // other buses are not
+  disk.server().stop(voices[3]);
+  start.bus = disk.server().get_bus_index("FX");
+  EXPECT_NE(disk.server().play(sound, start), 0u);  // a stopped voice frees its channel
+}
+
+}  // namespace
