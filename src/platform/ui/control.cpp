@@ -4,7 +4,7 @@
 
 #include "platform/core/scene_tree.h"
 #include "platform/ui/gui.h"
-#include "platform/ui/control_render_target.h"
+#include "platform/ui/viewport.h"
 
 namespace platform {
 
@@ -40,7 +40,7 @@ glm::vec2 Control::parent_size() const {
   if (!topLevel_) {
     if (auto* c = dynamic_cast<Control*>(parent)) return c->size_;
   }
-  if (auto* target = dynamic_cast<ControlRenderTarget*>(parent)) return target->get_size();
+  if (auto* target = dynamic_cast<Viewport*>(parent)) return target->get_size();
   if (Gui* gui = get_gui()) return gui->get_viewport_size();
   return {0.0f, 0.0f};
 }

@@ -10,7 +10,7 @@
 #include "platform/render/rendering_server.h"
 #include "platform/ui/control.h"
 #include "platform/ui/painter.h"
-#include "platform/ui/control_render_target.h"
+#include "platform/ui/viewport.h"
 
 namespace platform {
 
@@ -73,7 +73,7 @@ void Gui::collect_roots(Node& node, int layer, std::vector<Root>& out) {
   for (Node* child : node.get_children()) {
     if (auto* c = dynamic_cast<Control*>(child)) {
       out.push_back({c, layer});
-    } else if (dynamic_cast<ControlRenderTarget*>(child)) {
+    } else if (dynamic_cast<Viewport*>(child)) {
       continue;
     } else if (auto* l = dynamic_cast<UiLayer*>(child)) {
       collect_roots(*child, l->get_layer(), out);
@@ -93,17 +93,17 @@ std::vector<Gui::Root> Gui::collect_roots() {
   return roots;
 }
 
-void Gui::collect_targets(Node& node, std::vector<ControlRenderTarget*>& out) {
+void Gui::collect_targets(Node& node, std::vector<Viewport*>& out) {
   for (Node* child : node.get_children()) collect_targets(*child, out);
-  if (auto* target = dynamic_cast<ControlRenderTarget*>(&node)) out.push_back(target);
+  if (auto* target = dynamic_cast<Viewport*>(&node)) out.push_back(target);
 }
 
 void Gui::layout() {
   for (const Root& root : collect_roots()) root.control->update_layout();
   // Top-level controls below the roots follow the screen, not their parents.
-  std::vector<ControlRenderTarget*> targets;
+  std::vector<Viewport*> targets;
   if (Node* root = tree_.get_root()) collect_targets(*root, targets);
-  for (ControlRenderTarget* target : targets) {
+  for (Viewport* target : targets) {
     for (Node* child : target->get_children()) {
       if (auto* c = dynamic_cast<Control*>(child)) c->update_layout();
     }
@@ -130,7 +130,7 @@ void Gui::draw_control(Control& control, UiPainter& painter, bool topLevelPass, 
   painter.pop_offset();
 }
 
-void Gui::render_target(ControlRenderTarget& target) {
+void Gui::render_target(Viewport& target) {
   const glm::vec2 size = target.get_size();
   const int w = std::max(1, static_cast<int>(std::lround(size.x)));
   const int h = std::max(1, static_cast<int>(std::lround(size.y)));
@@ -148,9 +148,9 @@ void Gui::render_target(ControlRenderTarget& target) {
 
 void Gui::draw(Canvas& canvas) {
   layout();
-  std::vector<ControlRenderTarget*> targets;
+  std::vector<Viewport*> targets;
   if (Node* root = tree_.get_root()) collect_targets(*root, targets);
-  for (ControlRenderTarget* target : targets) {
+  for (Viewport* target : targets) {
     if (target->is_update_pending()) render_target(*target);
   }
   UiPainter painter(canvas, server_);

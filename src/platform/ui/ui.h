@@ -12,7 +12,7 @@
 #include "platform/ui/painter.h"
 #include "platform/ui/picture.h"
 #include "platform/ui/range.h"
-#include "platform/ui/control_render_target.h"
+#include "platform/ui/viewport.h"
 #include "platform/ui/shader_material.h"
 #include "platform/ui/style_box.h"
 #include "platform/ui/theme.h"

@@ -87,16 +87,16 @@ class RecordingServer final : public platform::RenderingServer {
   }
 
   platform::RenderTargetRef create_render_target(int width, int height) override {
-    return targets.create_render_target(width, height);
+    return null_.create_render_target(width, height);
   }
 
   RecordingCanvas screen;
-  platform::NullRenderingServer targets;  // render targets the toolkit does not draw into
   std::vector<Call> lastTarget;
   int renders = 0;
   int texturesCreated = 0;
 
  private:
+  platform::NullRenderingServer null_;
   class SizedTexture final : public platform::Texture {
    public:
     SizedTexture(int w, int h) : w_(w), h_(h) {}

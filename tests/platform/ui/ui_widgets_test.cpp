@@ -287,9 +287,9 @@ TEST(UiAnimatedSprite, PlaysToTheEndAndReportsIt) {
   EXPECT_TRUE(sprite->is_playing());
 }
 
-TEST(UiRenderTarget, DrawsOncePerRequestWithTheControlsInside) {
+TEST(UiViewport, DrawsOncePerRequestWithTheControlsInside) {
   uitest::UiWorld w;
-  auto* target = w.add(std::make_unique<ControlRenderTarget>("Target", glm::vec2{64.0f, 32.0f}));
+  auto* target = w.add(std::make_unique<Viewport>("Target", glm::vec2{64.0f, 32.0f}));
   auto* label = target->add_child(std::make_unique<Label>("L", "Inside"));
   label->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
   EXPECT_FALSE(w.draw().drew_text("Inside")) << "never on the screen";

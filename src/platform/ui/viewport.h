@@ -14,9 +14,9 @@ namespace platform {
 // screen and take no pointer input; they are drawn into the target's texture only when a drawing
 // is asked for (once per request, never continuously), before the next screen pass. The texture is
 // cleared to transparent before each drawing.
-class ControlRenderTarget : public Node {
+class Viewport : public Node {
  public:
-  explicit ControlRenderTarget(std::string name = "ControlRenderTarget", glm::vec2 size = {0.0f, 0.0f})
+  explicit Viewport(std::string name = "Viewport", glm::vec2 size = {0.0f, 0.0f})
       : Node(std::move(name)), size_(size), texture_(ImageTexture::from_texture(nullptr)) {}
 
   glm::vec2 get_size() const { return size_; }
