@@ -34,12 +34,6 @@ NewMatchSettings NewMatchSettings::from(const Opts& opts) {
   return {opts.aiDifficulty, opts.alliedAI, opts.starAmount, opts.asteroidAmount, opts.playerHandle};
 }
 
-std::unique_ptr<Player> make_computer_faction(Game& game, int num, int color, int difficulty) {
-  auto player = std::make_unique<Player_AI>(&game, num, color);
-  player->difficulty = difficulty;
-  return player;
-}
-
 std::unique_ptr<Player> make_plain_computer_faction(Game& game, int num, int color, int /*difficulty*/) {
   return std::make_unique<Player>(&game, num, color);
 }

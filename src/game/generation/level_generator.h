@@ -33,7 +33,7 @@ struct NewMatchSettings {
 // makes a computer player (Player_AI) of that difficulty; make_plain_computer_faction makes a plain
 // faction, which plays as a computer faction without a planner or memory.
 using ComputerFactionFactory = std::function<std::unique_ptr<Player>(Game& game, int num, int color, int difficulty)>;
-std::unique_ptr<Player> make_computer_faction(Game& game, int num, int color, int difficulty);
+std::unique_ptr<Player> make_computer_faction(Game& game, int num, int color, int difficulty);  // game/ai/player_ai.cpp
 std::unique_ptr<Player> make_plain_computer_faction(Game& game, int num, int color, int difficulty);
 
 // Builds the board and the starting situation of a new match in numbered steps, one step (or one
