@@ -1,6 +1,10 @@
 #include <exception>
 
+#include "game/board/board_view.h"
+#include "game/board/match_scene.h"
+#include "game/foundation/opts.h"
 #include "game/foundation/version.h"
+#include "game/match/unit_models.h"
 #include "platform/io/log.h"
 #include "platform/sdl/app.h"
 
@@ -14,7 +18,22 @@ int main(int argc, char** argv) {
   platform::log_format("Starting Quenvar %s...", qv::GAME_VERSION);
   try {
     platform::sdl::App app(parsed.options);
-    return app.run();
+    // Until the main menu takes over, the game opens straight onto a new match with the
+    // settings' defaults.
+    const qv::Opts settings;
+    platform::SceneTree& tree = app.scene_tree();
+    qv::register_unit_models(tree.scenes());
+    qv::MatchScene scene = qv::make_new_match_scene(settings, parsed.options.seed);
+    qv::Game* game = scene.root.get();
+    qv::BoardView* view = scene.view;
+    tree.get_root()->add_child(std::move(scene.root));
+    tree.set_current_scene(game);
+    app.set_frame_drawer([view](platform::RenderingServer& rendering, int width, int height) {
+      view->draw(rendering, {width, height});
+    });
+    const int status = app.run();
+    qv::finish_match_threads(*game);
+    return status;
   } catch (const std::exception& error) {
     platform::log_format("Quenvar could not start: %s", error.what());
     return 1;

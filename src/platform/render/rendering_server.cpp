@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/io/utf8.h"
+#include "platform/render/font.h"
 
 namespace platform {
 
@@ -35,6 +36,21 @@ class NullFont final : public Font {
   float size_;
 };
 
+class NullRenderTarget final : public RenderTarget {
+ public:
+  NullRenderTarget(int width, int height)
+      : RenderTarget(width, height), texture_(std::make_shared<NullTexture>(get_width(), get_height())) {}
+  TextureRef get_texture() const override { return texture_; }
+  Image get_image() const override {
+    Image image(get_width(), get_height());
+    image.fill(clearColor);
+    return image;
+  }
+
+ private:
+  TextureRef texture_;
+};
+
 class NullCanvas final : public Canvas {
  public:
   void draw_rect(const Rect2&, Color, bool, float) override {}
@@ -62,8 +78,15 @@ TextureRef NullRenderingServer::create_texture(const Image& image, bool, bool) {
   return std::make_shared<NullTexture>(image.width, image.height);
 }
 
-FontRef NullRenderingServer::load_font(const std::string&, int pixelSize) {
+FontRef NullRenderingServer::load_font(const std::string& path, int pixelSize) {
+  if (realFonts_) return FreetypeFont::load(path, pixelSize);
   return std::make_shared<NullFont>(pixelSize);
+}
+
+RenderTargetRef NullRenderingServer::create_render_target(int width, int height) {
+  auto target = std::make_shared<NullRenderTarget>(width, height);
+  targets_.push_back(target);
+  return target;
 }
 
 TextureRef NullRenderingServer::render_to_texture(int width, int height, Color,
@@ -75,7 +98,20 @@ TextureRef NullRenderingServer::render_to_texture(int width, int height, Color,
 void NullRenderingServer::begin_frame(int width, int height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
+  frameSize_ = {width_, height_};
   ++framesBegun_;
+  std::erase_if(targets_, [](const std::weak_ptr<RenderTarget>& t) { return t.expired(); });
+  for (const std::weak_ptr<RenderTarget>& weak : targets_) {
+    if (const RenderTargetRef target = weak.lock(); target && target->take_pass().draw && target->draw) {
+      target->draw(null_canvas());
+    }
+  }
+}
+
+void NullRenderingServer::end_frame() {
+  const std::vector<MeshDraw> draws = take_mesh_draws();
+  stats_ = {};
+  stats_.meshDraws = static_cast<int>(draws.size());
 }
 
 Image NullRenderingServer::screenshot() {
@@ -85,6 +121,12 @@ Image NullRenderingServer::screenshot() {
   color.a = 1.0f;
   image.fill(color);
   return image;
+}
+
+void RenderingServer::draw_mesh(std::shared_ptr<const MeshData> mesh, MaterialRef material, const glm::mat4& transform,
+                                int surface) {
+  if (!mesh || !material) return;
+  meshDraws_.push_back(MeshDraw{std::move(mesh), std::move(material), transform, surface});
 }
 
 }  // namespace platform

@@ -26,7 +26,8 @@ App::SdlLibrary::SdlLibrary() {
 
 App::SdlLibrary::~SdlLibrary() { SDL_Quit(); }
 
-App::App(const AppOptions& options) : options_(options), pacer_(options.framesPerSecond) {
+App::App(const AppOptions& options)
+    : options_(options), pacer_(options.framesPerSecond), startTime_(FramePacer::Clock::now()) {
   platform::log_format("Video driver: %s", SDL_GetCurrentVideoDriver());
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -75,7 +76,9 @@ bool App::run_frame() {
   int width = 0;
   int height = 0;
   SDL_GL_GetDrawableSize(window_.get(), &width, &height);
+  rendering_->shaderTime = static_cast<float>(std::chrono::duration<double>(start - startTime_).count());
   rendering_->begin_frame(width, height);
+  if (drawer_) drawer_(*rendering_, width, height);
   rendering_->end_frame();
   if (lastFrame && !options_.screenshot.empty()) write_screenshot();
   SDL_GL_SwapWindow(window_.get());

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "platform/core/scene_tree.h"
@@ -36,6 +37,11 @@ class App {
   // One frame: hand the pending events to the tree, run its iteration, draw, write the screenshot when this is the last frame
   // and one was asked for, show the frame. False once the last frame has been shown.
   bool run_frame();
+
+  // What the game draws into each frame, after the tree's iteration: meshes and the screen canvas
+  // of the renderer, for a frame of the given size in pixels.
+  using FrameDrawer = std::function<void(platform::RenderingServer& rendering, int width, int height)>;
+  void set_frame_drawer(FrameDrawer drawer) { drawer_ = std::move(drawer); }
 
   bool quit_requested() const { return quitRequested_; }
   int frames_drawn() const { return framesDrawn_; }
@@ -74,7 +80,9 @@ class App {
   std::unique_ptr<platform::SceneTree> tree_;
   InputTranslator input_;
   FramePacer pacer_;
+  FrameDrawer drawer_;
 
+  FramePacer::Clock::time_point startTime_;
   FramePacer::Clock::time_point lastFrameStart_{};
   bool quitRequested_ = false;
   bool screenshotFailed_ = false;

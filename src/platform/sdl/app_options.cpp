@@ -38,7 +38,7 @@ AppOptionsResult parse_app_options(int argc, const char* const* argv) {
   AppOptions& options = result.options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg != "--frames" && arg != "--screenshot" && arg != "--size") {
+    if (arg != "--frames" && arg != "--screenshot" && arg != "--size" && arg != "--seed") {
       result.error = "unknown argument \"" + std::string(arg) + "\"";
       return result;
     }
@@ -50,6 +50,10 @@ AppOptionsResult parse_app_options(int argc, const char* const* argv) {
     bool good = true;
     if (arg == "--frames") {
       good = parse_int(value, 1, INT_MAX, options.frames);
+    } else if (arg == "--seed") {
+      int seed = 0;
+      good = parse_int(value, 0, INT_MAX, seed);
+      options.seed = static_cast<unsigned>(seed);
     } else if (arg == "--screenshot") {
       good = !value.empty();
       options.screenshot = value;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace platform::sdl {
@@ -11,9 +12,10 @@ struct AppOptions {
   int frames = 0;           // quit after this many frames; 0 runs until the user quits
   std::string screenshot;   // write the last frame to this PNG file; empty for none
   int framesPerSecond = 60;  // the frame pacing target
+  std::optional<unsigned> seed;  // the seed of the match to open; none draws one
 };
 
-inline constexpr const char* APP_USAGE = "usage: quenvar [--frames N] [--screenshot FILE] [--size WxH]";
+inline constexpr const char* APP_USAGE = "usage: quenvar [--frames N] [--screenshot FILE] [--size WxH] [--seed N]";
 
 struct AppOptionsResult {
   AppOptions options;
@@ -22,8 +24,9 @@ struct AppOptionsResult {
   bool ok() const { return error.empty(); }
 };
 
-// Reads "--frames N" (N >= 1), "--screenshot FILE" and "--size WxH" (each 1 to 16384). Anything
-// else, a missing value or a value out of range is an error naming the argument.
+// Reads "--frames N" (N >= 1), "--screenshot FILE", "--size WxH" (each 1 to 16384) and
+// "--seed N" (0 or more). Anything else, a missing value or a value out of range is an error naming
+// the argument.
 AppOptionsResult parse_app_options(int argc, const char* const* argv);
 
 }  // namespace platform::sdl

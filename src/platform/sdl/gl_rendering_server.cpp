@@ -1,50 +1,357 @@
 #include "platform/sdl/gl_rendering_server.h"
 
-#include <epoxy/gl.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "platform/io/log.h"
+#include "platform/render/font.h"
 
 namespace platform::sdl {
 
+namespace {
+
+constexpr const char* CANVAS_VERTEX = R"(#version 330 core
+layout(location = 0) in vec2 a_position;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+uniform vec2 u_size;
+uniform bool u_top_at_row_zero;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  vec2 ndc = a_position / u_size * 2.0 - 1.0;
+  gl_Position = vec4(ndc.x, u_top_at_row_zero ? ndc.y : -ndc.y, 0.0, 1.0);
+  v_uv = a_uv;
+  v_color = a_color;
+}
+)";
+
+constexpr const char* CANVAS_FRAGMENT = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 frag;
+void main() { frag = texture(u_texture, v_uv) * v_color; }
+)";
+
+// Interleaved vertex: position, normal, uv, colour, uv2.
+constexpr int FLOATS_PER_VERTEX = 14;
+
+// Meshes not drawn for this many frames give their GPU copy back once their data are gone.
+constexpr std::uint64_t FORGET_AFTER_FRAMES = 2;
+
+}  // namespace
+
+GlRenderingServer::GlRenderingServer() : life_(std::make_shared<bool>(true)) {
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  canvasProgram_ = GlShaderCache::build("canvas", CANVAS_VERTEX, CANVAS_FRAGMENT);
+  const GLuint program = canvasProgram_ ? canvasProgram_->id : 0;
+  canvas_ = std::make_unique<GlCanvas>(life_, program, white_);
+  targetCanvas_ = std::make_unique<GlCanvas>(life_, program, white_);
+}
+
+GlRenderingServer::~GlRenderingServer() {
+  for (auto& [key, gpu] : meshes_) release(gpu);
+  canvas_.reset();
+  targetCanvas_.reset();
+  if (canvasProgram_) glDeleteProgram(canvasProgram_->id);
+  glDeleteTextures(1, &white_);
+  *life_ = false;
+}
+
+platform::TextureRef GlRenderingServer::create_texture(const platform::Image& image, bool filter, bool repeat) {
+  if (image.empty()) return std::make_shared<GlTexture>(life_, 1, 1, filter, repeat, nullptr);
+  return std::make_shared<GlTexture>(life_, image.width, image.height, filter, repeat, image.rgba.data());
+}
+
+platform::FontRef GlRenderingServer::load_font(const std::string& path, int pixelSize) {
+  return platform::FreetypeFont::load(path, pixelSize);
+}
+
+platform::RenderTargetRef GlRenderingServer::create_render_target(int width, int height) {
+  auto target = std::make_shared<GlRenderTarget>(life_, width, height);
+  targets_.push_back(target);
+  return target;
+}
+
+void GlRenderingServer::draw_target(GlRenderTarget& target, bool clear) {
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+  glViewport(0, 0, target.get_width(), target.get_height());
+  if (clear) {
+    const platform::Color c = target.clearColor;
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  if (target.draw) target.draw(*targetCanvas_);
+  stats_.drawCalls += targetCanvas_->flush(target.get_width(), target.get_height(), true);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+platform::TextureRef GlRenderingServer::render_to_texture(int width, int height, platform::Color clear,
+                                                          const std::function<void(platform::Canvas&)>& draw) {
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  GlRenderTarget target(life_, width, height);
+  target.clearColor = clear;
+  target.draw = draw;
+  draw_target(target, true);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  return target.get_texture();
+}
+
 void GlRenderingServer::begin_frame(int width, int height) {
+  ++frame_;
+  stats_ = {};
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
+  frameSize_ = {width_, height_};
+  std::erase_if(targets_, [](const std::weak_ptr<GlRenderTarget>& t) { return t.expired(); });
+  for (const std::weak_ptr<GlRenderTarget>& weak : targets_) {
+    if (const std::shared_ptr<GlRenderTarget> target = weak.lock()) {
+      if (const platform::RenderTarget::Pass pass = target->take_pass(); pass.draw) draw_target(*target, pass.clear);
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   const platform::Color color = get_clear_color();
   glViewport(0, 0, width_, height_);
+  glDepthMask(GL_TRUE);
   glClearColor(color.r, color.g, color.b, color.a);
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GlRenderingServer::end_frame() {}
+void GlRenderingServer::end_frame() {
+  draw_meshes();
+  stats_.drawCalls += canvas_->flush(width_, height_, false);
+  // Forget the GPU copies of meshes that no longer exist.
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.source.expired() && frame_ - it->second.lastUsedFrame >= FORGET_AFTER_FRAMES) {
+      release(it->second);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void GlRenderingServer::release(GlMesh& gpu) {
+  for (GlMesh::Surface& s : gpu.surfaces) {
+    glDeleteBuffers(1, &s.vbo);
+    if (s.ebo) glDeleteBuffers(1, &s.ebo);
+    glDeleteVertexArrays(1, &s.vao);
+  }
+  gpu.surfaces.clear();
+}
+
+void GlRenderingServer::upload(GlMesh& gpu, const platform::MeshData& mesh) {
+  release(gpu);
+  std::vector<float> data;
+  for (int i = 0; i < mesh.get_surface_count(); ++i) {
+    const platform::SurfaceArrays& a = mesh.get_surface_arrays(i);
+    GlMesh::Surface s;
+    s.primitive = a.primitive == platform::PrimitiveType::LINES ? GL_LINES : GL_TRIANGLES;
+    const std::size_t n = a.vertex_count();
+    data.assign(n * FLOATS_PER_VERTEX, 0.0f);
+    glm::vec3 lo(1e30f), hi(-1e30f);
+    for (std::size_t v = 0; v < n; ++v) {
+      float* out = data.data() + v * FLOATS_PER_VERTEX;
+      const glm::vec3& p = a.positions[v];
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+      out[0] = p.x;
+      out[1] = p.y;
+      out[2] = p.z;
+      const glm::vec3 normal = a.normals.empty() ? glm::vec3(0.0f, 1.0f, 0.0f) : a.normals[v];
+      out[3] = normal.x;
+      out[4] = normal.y;
+      out[5] = normal.z;
+      if (!a.uvs.empty()) {
+        out[6] = a.uvs[v].x;
+        out[7] = a.uvs[v].y;
+      }
+      const glm::vec4 color = a.colors.empty() ? glm::vec4(1.0f) : a.colors[v];
+      out[8] = color.r;
+      out[9] = color.g;
+      out[10] = color.b;
+      out[11] = color.a;
+      if (!a.uv2s.empty()) {
+        out[12] = a.uv2s[v].x;
+        out[13] = a.uv2s[v].y;
+      }
+    }
+    s.centre = n > 0 ? (lo + hi) * 0.5f : glm::vec3(0.0f);
+    glGenVertexArrays(1, &s.vao);
+    glBindVertexArray(s.vao);
+    glGenBuffers(1, &s.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    const GLsizei stride = FLOATS_PER_VERTEX * sizeof(float);
+    const int sizes[5] = {3, 3, 2, 4, 2};
+    int offset = 0;
+    for (GLuint attr = 0; attr < 5; ++attr) {
+      glEnableVertexAttribArray(attr);
+      glVertexAttribPointer(attr, sizes[attr], GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(offset) * sizeof(float)));
+      offset += sizes[attr];
+    }
+    if (!a.indices.empty()) {
+      glGenBuffers(1, &s.ebo);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ebo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(a.indices.size() * sizeof(std::uint32_t)),
+                   a.indices.data(), GL_STATIC_DRAW);
+      s.indexed = true;
+    }
+    s.count = static_cast<GLsizei>(a.element_count());
+    glBindVertexArray(0);
+    gpu.surfaces.push_back(s);
+  }
+  gpu.revision = mesh.revision();
+}
+
+GlMesh& GlRenderingServer::mesh_for(const std::shared_ptr<const platform::MeshData>& mesh) {
+  GlMesh& gpu = meshes_[mesh.get()];
+  // A new mesh at the address of a freed one is a different mesh.
+  if (gpu.source.expired() || gpu.source.lock() != mesh) {
+    release(gpu);
+    gpu.revision = ~std::uint64_t{0};
+    gpu.source = mesh;
+  }
+  if (gpu.revision != mesh->revision()) upload(gpu, *mesh);
+  gpu.lastUsedFrame = frame_;
+  return gpu;
+}
+
+void GlRenderingServer::prepare_mesh(const std::shared_ptr<const platform::MeshData>& mesh) {
+  if (mesh) mesh_for(mesh);
+}
+
+int GlRenderingServer::draw_meshes() {
+  std::vector<MeshDraw> draws = take_mesh_draws();
+  stats_.meshDraws = static_cast<int>(draws.size());
+  if (draws.empty() || width_ == 0 || height_ == 0) return 0;
+  const platform::Camera3D& camera = get_camera();
+  const glm::vec2 viewport(static_cast<float>(width_), static_cast<float>(height_));
+  const glm::mat4 view = camera.get_view();
+  const glm::mat4 projection = camera.get_projection(viewport);
+  const glm::vec3 eye = camera.get_position();
+
+  struct Item {
+    const MeshDraw* draw;
+    GlProgram* program;
+    float depth;
+  };
+  std::vector<Item> opaque;
+  std::vector<Item> blended;
+  opaque.reserve(draws.size());
+  for (const MeshDraw& d : draws) {
+    GlProgram* program = shaders_.get(d.material->get_shader());
+    if (program == nullptr) continue;
+    const glm::vec3 at(d.transform[3]);
+    const float depth = glm::dot(at - eye, at - eye);
+    (d.material->blend == platform::BlendMode::OPAQUE ? opaque : blended).push_back({&d, program, depth});
+  }
+  std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+    if (a.draw->material->renderPriority != b.draw->material->renderPriority)
+      return a.draw->material->renderPriority < b.draw->material->renderPriority;
+    if (a.program != b.program) return a.program < b.program;
+    return a.draw->material.get() < b.draw->material.get();
+  });
+  std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) {
+    if (a.draw->material->renderPriority != b.draw->material->renderPriority)
+      return a.draw->material->renderPriority < b.draw->material->renderPriority;
+    return a.depth > b.depth;
+  });
+
+  const glm::vec3 light = glm::normalize(lightDirection);
+  GlProgram* current = nullptr;
+  int calls = 0;
+  auto run = [&](const Item& item) {
+    const MeshDraw& d = *item.draw;
+    const platform::Material& m = *d.material;
+    GlProgram& p = *item.program;
+    if (&p != current) {
+      current = &p;
+      glUseProgram(p.id);
+      glUniformMatrix4fv(p.view, 1, GL_FALSE, glm::value_ptr(view));
+      glUniformMatrix4fv(p.projection, 1, GL_FALSE, glm::value_ptr(projection));
+      glUniform3fv(p.cameraPos, 1, glm::value_ptr(eye));
+      glUniform3fv(p.lightDir, 1, glm::value_ptr(light));
+      glUniform3f(p.lightColor, lightColor.r, lightColor.g, lightColor.b);
+      glUniform3f(p.ambient, ambientLight.r, ambientLight.g, ambientLight.b);
+      glUniform1f(p.time, shaderTime);
+      p.lastMaterial = nullptr;
+    }
+    apply_material(p, m, white_);
+    if (m.depthTest) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
+    glDepthMask(m.depthWrite ? GL_TRUE : GL_FALSE);
+    if (m.cull == platform::CullMode::BACK) glEnable(GL_CULL_FACE); else glDisable(GL_CULL_FACE);
+    switch (m.blend) {
+      case platform::BlendMode::OPAQUE: glDisable(GL_BLEND); break;
+      case platform::BlendMode::ALPHA:
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+      case platform::BlendMode::ADDITIVE:
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        break;
+    }
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(d.transform));
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.transform)));
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    GlMesh& gpu = mesh_for(d.mesh);
+    const int first = d.surface < 0 ? 0 : d.surface;
+    const int last = d.surface < 0 ? static_cast<int>(gpu.surfaces.size()) : std::min(d.surface + 1, static_cast<int>(gpu.surfaces.size()));
+    for (int s = first; s < last; ++s) {
+      const GlMesh::Surface& surface = gpu.surfaces[static_cast<std::size_t>(s)];
+      if (surface.count == 0) continue;
+      glBindVertexArray(surface.vao);
+      if (surface.indexed) {
+        glDrawElements(surface.primitive, surface.count, GL_UNSIGNED_INT, nullptr);
+      } else {
+        glDrawArrays(surface.primitive, 0, surface.count);
+      }
+      if (surface.primitive == GL_TRIANGLES) stats_.triangles += surface.count / 3;
+      ++calls;
+    }
+  };
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  for (const Item& item : opaque) run(item);
+  for (const Item& item : blended) run(item);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  stats_.drawCalls += calls;
+  return calls;
+}
 
 platform::Image GlRenderingServer::screenshot() {
   if (width_ == 0 || height_ == 0) return {};
-  platform::Image image(width_, height_);
   while (glGetError() != GL_NO_ERROR) {
   }  // forget errors of earlier calls
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+  platform::Image image = read_pixels(width_, height_, true, true);
   if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
     platform::log_format("Screenshot: reading the frame failed (GL error 0x%x)", error);
     return {};
   }
-  // GL rows start at the bottom; images start at the top.
-  const std::size_t stride = static_cast<std::size_t>(width_) * 4;
-  std::vector<std::uint8_t> row(stride);
-  for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
-    std::uint8_t* a = image.rgba.data() + static_cast<std::size_t>(top) * stride;
-    std::uint8_t* b = image.rgba.data() + static_cast<std::size_t>(bottom) * stride;
-    std::memcpy(row.data(), a, stride);
-    std::memcpy(a, b, stride);
-    std::memcpy(b, row.data(), stride);
-  }
-  for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
   return image;
 }
 

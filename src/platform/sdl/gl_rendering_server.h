@@ -1,35 +1,60 @@
 #pragma once
 
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 #include "platform/render/rendering_server.h"
+#include "platform/sdl/gl_canvas.h"
+#include "platform/sdl/gl_resources.h"
 
 namespace platform::sdl {
 
 // The renderer on an OpenGL 3.3 core context (through libepoxy). The context must be current on
 // the calling thread for the renderer's whole life; it draws into the default framebuffer's back
 // buffer, which the window swaps after end_frame.
+//
+// A frame: begin_frame draws the render targets that are due, then clears the screen; the frame's
+// meshes and the screen canvas are recorded; end_frame draws the opaque meshes (sorted by shader and
+// material), the blended ones from far to near, and the canvas over them.
 class GlRenderingServer final : public platform::RenderingServer {
  public:
+  GlRenderingServer();
+  ~GlRenderingServer() override;
+  GlRenderingServer(const GlRenderingServer&) = delete;
+  GlRenderingServer& operator=(const GlRenderingServer&) = delete;
+
   void begin_frame(int width, int height) override;
   void end_frame() override;
   // Reads the back buffer, so it must run before the swap (the front buffer may read black).
   platform::Image screenshot() override;
 
-  // 2D drawing, textures and fonts are not drawn on the GPU yet: they go to the headless
-  // implementation, which keeps sizes and metrics.
-  platform::Canvas& get_canvas() override { return fallback_.get_canvas(); }
-  platform::TextureRef create_texture(const platform::Image& image, bool filter, bool repeat) override {
-    return fallback_.create_texture(image, filter, repeat);
-  }
-  platform::FontRef load_font(const std::string& path, int pixelSize) override {
-    return fallback_.load_font(path, pixelSize);
-  }
+  platform::Canvas& get_canvas() override { return *canvas_; }
+  platform::TextureRef create_texture(const platform::Image& image, bool filter, bool repeat) override;
+  platform::FontRef load_font(const std::string& path, int pixelSize) override;
   platform::TextureRef render_to_texture(int width, int height, platform::Color clear,
-                                         const std::function<void(platform::Canvas&)>& draw) override {
-    return fallback_.render_to_texture(width, height, clear, draw);
-  }
+                                         const std::function<void(platform::Canvas&)>& draw) override;
+  platform::RenderTargetRef create_render_target(int width, int height) override;
+
+  // Uploads a mesh now (otherwise it happens at its first draw).
+  void prepare_mesh(const std::shared_ptr<const platform::MeshData>& mesh);
 
  private:
-  platform::NullRenderingServer fallback_;
+  GlMesh& mesh_for(const std::shared_ptr<const platform::MeshData>& mesh);
+  void upload(GlMesh& gpu, const platform::MeshData& mesh);
+  static void release(GlMesh& gpu);
+  void draw_target(GlRenderTarget& target, bool clear);
+  int draw_meshes();
+
+  ContextLife life_;
+  GLuint white_ = 0;
+  std::unique_ptr<GlProgram> canvasProgram_;
+  std::unique_ptr<GlCanvas> canvas_;
+  std::unique_ptr<GlCanvas> targetCanvas_;
+  GlShaderCache shaders_;
+  std::unordered_map<const platform::MeshData*, GlMesh> meshes_;
+  std::vector<std::weak_ptr<GlRenderTarget>> targets_;
+  std::uint64_t frame_ = 0;
   int width_ = 0;
   int height_ = 0;
 };

@@ -1,0 +1,35 @@
+#include "game/board/match_scene.h"
+
+#include "game/ai/player_ai.h"
+#include "game/board/board_view.h"
+#include "game/board/mouse_control.h"
+#include "game/board/resources.h"
+#include "game/foundation/opts.h"
+#include "game/generation/loader.h"
+#include "game/match/arena.h"
+
+namespace qv {
+
+MatchScene make_new_match_scene(const Opts& settings, std::optional<unsigned> seed) {
+  MatchScene scene;
+  scene.root = std::make_unique<Game>(seed.value_or(0));
+  Game& game = *scene.root;
+  game.set_arena(std::make_unique<Arena>());
+  scene.view = game.add_child(std::make_unique<BoardView>(game, settings));
+  auto driver = std::make_unique<Loader>(settings);
+  driver->seed = seed;
+  driver->computerFactory = [](Game& g, int num, int color, int difficulty) -> std::unique_ptr<Player> {
+    auto player = std::make_unique<Player_AI>(&g, num, color);
+    player->difficulty = difficulty;
+    return player;
+  };
+  game.add_child(std::move(driver));
+  return scene;
+}
+
+void finish_match_threads(Game& game) {
+  if (auto* driver = game.get_node_as<Loader>("Loader"); driver && driver->loader) driver->loader->join_worker();
+  game.finish_threads_and_block();
+}
+
+}  // namespace qv

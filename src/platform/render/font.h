@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/render/canvas.h"
+#include "platform/render/image.h"
+
+namespace platform {
+
+// The code point of UTF-8 text at byte i, moving i past it; a damaged sequence gives U+FFFD and
+// moves on by one byte.
+char32_t next_code_point(std::string_view text, std::size_t& i);
+
+// The DejaVu font files the game draws its texts with.
+std::string default_font_path(bool bold = false);
+
+// A TrueType font at one pixel size, read with FreeType. Metrics need no GPU; glyphs are drawn
+// into one atlas image on first use (white, coverage in alpha) that renderers upload whenever its
+// revision changes. Main thread only: looking glyphs up fills the atlas.
+class FreetypeFont final : public Font {
+ public:
+  // Null (with a log line naming the file) when the file cannot be read as a font.
+  static std::shared_ptr<FreetypeFont> load(const std::string& path, int pixelSize);
+  ~FreetypeFont() override;
+  FreetypeFont(const FreetypeFont&) = delete;
+  FreetypeFont& operator=(const FreetypeFont&) = delete;
+
+  float get_ascent() const override { return ascent_; }
+  float get_descent() const override { return descent_; }
+  float get_height() const override { return height_; }
+  glm::vec2 get_string_size(std::string_view utf8) const override;
+
+  struct Glyph {
+    Rect2 atlas;           // where the glyph lies in the atlas; empty for blank glyphs
+    glm::vec2 offset{0};   // from the pen on the baseline to the bitmap's top-left corner
+    float advance = 0.0f;
+  };
+  const Glyph& glyph(char32_t code) const;
+  // Kerning between two characters in pixels (0 when the font has none).
+  float kerning(char32_t left, char32_t right) const;
+
+  const Image& atlas() const { return atlas_; }
+  std::uint64_t atlas_revision() const { return atlasRevision_; }
+  int pixel_size() const { return pixelSize_; }
+
+  // A slot for the renderer: its copy of the atlas and the revision it holds.
+  mutable TextureRef rendererTexture;
+  mutable std::uint64_t rendererRevision = 0;
+
+ private:
+  struct Faces;
+  FreetypeFont(std::unique_ptr<Faces> faces, int pixelSize);
+  void grow_atlas() const;
+
+  std::unique_ptr<Faces> faces_;
+  int pixelSize_;
+  float ascent_ = 0.0f;
+  float descent_ = 0.0f;
+  float height_ = 0.0f;
+  mutable std::unordered_map<char32_t, Glyph> glyphs_;
+  mutable Image atlas_;
+  mutable std::uint64_t atlasRevision_ = 1;
+  mutable int penX_ = 1;
+  mutable int penY_ = 1;
+  mutable int rowHeight_ = 0;
+};
+
+}  // namespace platform

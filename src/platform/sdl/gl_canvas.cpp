@@ -1,0 +1,293 @@
+#include "platform/sdl/gl_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/render/font.h"
+
+namespace platform::sdl {
+
+namespace {
+
+glm::vec4 to_vec4(platform::Color c) { return {c.r, c.g, c.b, c.a}; }
+
+float cross2(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+
+bool inside_triangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+  const float d1 = cross2(b - a, p - a);
+  const float d2 = cross2(c - b, p - b);
+  const float d3 = cross2(a - c, p - c);
+  const bool negative = d1 < 0 || d2 < 0 || d3 < 0;
+  const bool positive = d1 > 0 || d2 > 0 || d3 > 0;
+  return !(negative && positive);
+}
+
+// Ear clipping of a simple polygon, in either winding; triangles as index triples.
+std::vector<int> triangulate(std::span<const glm::vec2> points) {
+  const int n = static_cast<int>(points.size());
+  std::vector<int> result;
+  if (n < 3) return result;
+  float area = 0.0f;
+  for (int i = 0; i < n; ++i) area += cross2(points[static_cast<std::size_t>(i)], points[static_cast<std::size_t>((i + 1) % n)]);
+  const float sign = area >= 0.0f ? 1.0f : -1.0f;
+  std::vector<int> left(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) left[static_cast<std::size_t>(i)] = i;
+  int guard = 0;
+  while (left.size() > 3 && guard < n * n) {
+    ++guard;
+    bool clipped = false;
+    const std::size_t m = left.size();
+    for (std::size_t i = 0; i < m; ++i) {
+      const int ia = left[(i + m - 1) % m];
+      const int ib = left[i];
+      const int ic = left[(i + 1) % m];
+      const glm::vec2 a = points[static_cast<std::size_t>(ia)];
+      const glm::vec2 b = points[static_cast<std::size_t>(ib)];
+      const glm::vec2 c = points[static_cast<std::size_t>(ic)];
+      if (cross2(b - a, c - b) * sign <= 0.0f) continue;  // reflex or flat corner
+      bool empty = true;
+      for (const int other : left) {
+        if (other == ia || other == ib || other == ic) continue;
+        if (inside_triangle(points[static_cast<std::size_t>(other)], a, b, c)) {
+          empty = false;
+          break;
+        }
+      }
+      if (!empty) continue;
+      result.insert(result.end(), {ia, ib, ic});
+      left.erase(left.begin() + static_cast<std::ptrdiff_t>(i));
+      clipped = true;
+      break;
+    }
+    if (!clipped) break;  // not simple: fall back to a fan of what is left
+  }
+  for (std::size_t i = 1; i + 1 < left.size(); ++i) result.insert(result.end(), {left[0], left[i], left[i + 1]});
+  return result;
+}
+
+}  // namespace
+
+GlCanvas::GlCanvas(ContextLife life, GLuint program, GLuint white)
+    : life_(std::move(life)), program_(program), white_(white) {
+  sizeLocation_ = glGetUniformLocation(program_, "u_size");
+  flipLocation_ = glGetUniformLocation(program_, "u_top_at_row_zero");
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glBindVertexArray(0);
+}
+
+GlCanvas::~GlCanvas() {
+  if (life_ && *life_) {
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+  }
+}
+
+void GlCanvas::triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color, GLuint texture, glm::vec2 uva,
+                        glm::vec2 uvb, glm::vec2 uvc) {
+  if (texture == 0) texture = white_;
+  const std::optional<platform::Rect2>& clip = clips_.back();
+  if (batches_.empty() || batches_.back().texture != texture || batches_.back().clip != clip) {
+    batches_.push_back(Batch{texture, clip, static_cast<GLsizei>(vertices_.size()), 0});
+  }
+  const glm::mat3& m = transforms_.back();
+  auto at = [&m](glm::vec2 p) { return glm::vec2(m * glm::vec3(p, 1.0f)); };
+  vertices_.push_back({at(a), uva, color});
+  vertices_.push_back({at(b), uvb, color});
+  vertices_.push_back({at(c), uvc, color});
+  batches_.back().count += 3;
+}
+
+void GlCanvas::quad(const glm::vec2 corners[4], const glm::vec2 uvs[4], glm::vec4 color, GLuint texture) {
+  triangle(corners[0], corners[1], corners[2], color, texture, uvs[0], uvs[1], uvs[2]);
+  triangle(corners[0], corners[2], corners[3], color, texture, uvs[0], uvs[2], uvs[3]);
+}
+
+void GlCanvas::draw_rect(const platform::Rect2& rect, platform::Color color, bool filled, float lineWidth) {
+  const glm::vec2 p = rect.position;
+  const glm::vec2 e = rect.end();
+  if (filled) {
+    const glm::vec2 corners[4] = {p, {e.x, p.y}, e, {p.x, e.y}};
+    const glm::vec2 uvs[4] = {};
+    quad(corners, uvs, to_vec4(color), 0);
+    return;
+  }
+  const float h = lineWidth * 0.5f;
+  draw_line({p.x - h, p.y}, {e.x + h, p.y}, color, lineWidth);
+  draw_line({p.x - h, e.y}, {e.x + h, e.y}, color, lineWidth);
+  draw_line({p.x, p.y}, {p.x, e.y}, color, lineWidth);
+  draw_line({e.x, p.y}, {e.x, e.y}, color, lineWidth);
+}
+
+void GlCanvas::draw_polygon(std::span<const glm::vec2> points, platform::Color color) {
+  const std::vector<int> tris = triangulate(points);
+  const glm::vec4 c = to_vec4(color);
+  for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
+    triangle(points[static_cast<std::size_t>(tris[i])], points[static_cast<std::size_t>(tris[i + 1])],
+             points[static_cast<std::size_t>(tris[i + 2])], c);
+  }
+}
+
+void GlCanvas::draw_circle(glm::vec2 centre, float radius, platform::Color color) {
+  if (!(radius > 0.0f)) return;
+  const int segments = std::clamp(static_cast<int>(radius * 1.5f), 12, 96);
+  const glm::vec4 c = to_vec4(color);
+  glm::vec2 previous = centre + glm::vec2(radius, 0.0f);
+  for (int i = 1; i <= segments; ++i) {
+    const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
+    const glm::vec2 next = centre + radius * glm::vec2(std::cos(a), std::sin(a));
+    triangle(centre, previous, next, c);
+    previous = next;
+  }
+}
+
+void GlCanvas::draw_line(glm::vec2 from, glm::vec2 to, platform::Color color, float width) {
+  const glm::vec2 d = to - from;
+  const float length = std::sqrt(d.x * d.x + d.y * d.y);
+  if (length <= 0.0f) return;
+  const glm::vec2 n = glm::vec2(-d.y, d.x) / length * (std::max(width, 0.0f) * 0.5f);
+  const glm::vec2 corners[4] = {from + n, to + n, to - n, from - n};
+  const glm::vec2 uvs[4] = {};
+  quad(corners, uvs, to_vec4(color), 0);
+}
+
+void GlCanvas::draw_texture_rect(const platform::Texture& texture, const platform::Rect2& rect,
+                                 const platform::Rect2& source, platform::Color modulate) {
+  const auto* gl = dynamic_cast<const GlTexture*>(&texture);
+  if (gl == nullptr) return;
+  const glm::vec2 size = texture.get_size();
+  platform::Rect2 src = source;
+  if (src.size.x == 0.0f || src.size.y == 0.0f) src = {{0.0f, 0.0f}, size};
+  const glm::vec2 uv0 = src.position / size;
+  const glm::vec2 uv1 = src.end() / size;
+  const glm::vec2 p = rect.position;
+  const glm::vec2 e = rect.end();
+  const glm::vec2 corners[4] = {p, {e.x, p.y}, e, {p.x, e.y}};
+  const glm::vec2 uvs[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
+  quad(corners, uvs, to_vec4(modulate), gl->id());
+}
+
+GLuint GlCanvas::font_texture(const platform::Font& font) {
+  const auto* ft = dynamic_cast<const platform::FreetypeFont*>(&font);
+  if (ft == nullptr) return 0;
+  auto* slot = dynamic_cast<GlTexture*>(ft->rendererTexture.get());
+  if (slot == nullptr) {
+    auto texture = std::make_shared<GlTexture>(life_, ft->atlas().width, ft->atlas().height, true, false,
+                                               ft->atlas().rgba.data());
+    slot = texture.get();
+    ft->rendererTexture = texture;
+    ft->rendererRevision = ft->atlas_revision();
+  } else if (ft->rendererRevision != ft->atlas_revision()) {
+    slot->upload(ft->atlas());
+    ft->rendererRevision = ft->atlas_revision();
+  }
+  return slot->id();
+}
+
+void GlCanvas::draw_string(const platform::Font& font, glm::vec2 baseline, std::string_view utf8,
+                           platform::Color color) {
+  const auto* ft = dynamic_cast<const platform::FreetypeFont*>(&font);
+  if (ft == nullptr) return;
+  // Rasterise the glyphs first, so that the atlas is complete when it is uploaded.
+  for (std::size_t i = 0; i < utf8.size();) ft->glyph(platform::next_code_point(utf8, i));
+  const GLuint texture = font_texture(font);
+  const glm::vec2 atlasSize = ft->atlas().width > 0 ? glm::vec2(static_cast<float>(ft->atlas().width), static_cast<float>(ft->atlas().height)) : glm::vec2(1.0f);
+  glm::vec2 pen = baseline;
+  char32_t previous = 0;
+  const glm::vec4 c = to_vec4(color);
+  for (std::size_t i = 0; i < utf8.size();) {
+    const char32_t code = platform::next_code_point(utf8, i);
+    if (previous != 0) pen.x += ft->kerning(previous, code);
+    const platform::FreetypeFont::Glyph& g = ft->glyph(code);
+    if (g.atlas.size.x > 0.0f) {
+      const glm::vec2 p = glm::vec2(std::round(pen.x), std::round(pen.y)) + g.offset;
+      const glm::vec2 e = p + g.atlas.size;
+      const glm::vec2 uv0 = g.atlas.position / atlasSize;
+      const glm::vec2 uv1 = g.atlas.end() / atlasSize;
+      const glm::vec2 corners[4] = {p, {e.x, p.y}, e, {p.x, e.y}};
+      const glm::vec2 uvs[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
+      quad(corners, uvs, c, texture);
+    }
+    pen.x += g.advance;
+    previous = code;
+  }
+}
+
+void GlCanvas::push_transform(const glm::mat3& transform) { transforms_.push_back(transforms_.back() * transform); }
+
+void GlCanvas::pop_transform() {
+  if (transforms_.size() > 1) transforms_.pop_back();
+}
+
+void GlCanvas::push_clip(const platform::Rect2& rect) {
+  const glm::mat3& m = transforms_.back();
+  const glm::vec2 corners[4] = {rect.position, {rect.end().x, rect.position.y}, rect.end(), {rect.position.x, rect.end().y}};
+  glm::vec2 lo(1e30f), hi(-1e30f);
+  for (const glm::vec2& c : corners) {
+    const glm::vec2 p(m * glm::vec3(c, 1.0f));
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  if (const std::optional<platform::Rect2>& outer = clips_.back()) {
+    lo = glm::max(lo, outer->position);
+    hi = glm::min(hi, outer->end());
+  }
+  hi = glm::max(hi, lo);
+  clips_.push_back(platform::Rect2{lo, hi - lo});
+}
+
+void GlCanvas::pop_clip() {
+  if (clips_.size() > 1) clips_.pop_back();
+}
+
+int GlCanvas::flush(int width, int height, bool topAtRowZero) {
+  int calls = 0;
+  if (!vertices_.empty() && width > 0 && height > 0) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_);
+    glUniform2f(sizeLocation_, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(flipLocation_, topAtRowZero ? 1 : 0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    for (const Batch& batch : batches_) {
+      if (batch.clip) {
+        glEnable(GL_SCISSOR_TEST);
+        const platform::Rect2& r = *batch.clip;
+        const GLint x = static_cast<GLint>(std::floor(r.position.x));
+        const GLint w = static_cast<GLint>(std::ceil(r.end().x)) - x;
+        const GLint yTop = static_cast<GLint>(std::floor(r.position.y));
+        const GLint h = static_cast<GLint>(std::ceil(r.end().y)) - yTop;
+        glScissor(x, topAtRowZero ? yTop : height - (yTop + h), std::max(w, 0), std::max(h, 0));
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+      glBindTexture(GL_TEXTURE_2D, batch.texture);
+      glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
+      ++calls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+  }
+  vertices_.clear();
+  batches_.clear();
+  transforms_.assign(1, glm::mat3(1.0f));
+  clips_.assign(1, std::nullopt);
+  return calls;
+}
+
+}  // namespace platform::sdl

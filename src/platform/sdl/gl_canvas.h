@@ -1,0 +1,78 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <glm/mat3x3.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include <optional>
+#include <vector>
+
+#include "platform/render/canvas.h"
+#include "platform/sdl/gl_resources.h"
+
+namespace platform::sdl {
+
+// The canvas of the GL renderer: calls are turned into textured, coloured triangles (plain shapes
+// use a white texture, text the font's glyph atlas) and drawn in order, in as few draw calls as the
+// changes of texture and clip allow.
+class GlCanvas final : public platform::Canvas {
+ public:
+  // `white` is a 1x1 white texture that plain shapes sample.
+  GlCanvas(ContextLife life, GLuint program, GLuint white);
+  ~GlCanvas() override;
+  GlCanvas(const GlCanvas&) = delete;
+  GlCanvas& operator=(const GlCanvas&) = delete;
+
+  void draw_rect(const platform::Rect2& rect, platform::Color color, bool filled, float lineWidth) override;
+  void draw_polygon(std::span<const glm::vec2> points, platform::Color color) override;
+  void draw_circle(glm::vec2 centre, float radius, platform::Color color) override;
+  void draw_line(glm::vec2 from, glm::vec2 to, platform::Color color, float width) override;
+  void draw_texture_rect(const platform::Texture& texture, const platform::Rect2& rect,
+                         const platform::Rect2& source, platform::Color modulate) override;
+  void draw_string(const platform::Font& font, glm::vec2 baseline, std::string_view utf8,
+                   platform::Color color) override;
+  void push_transform(const glm::mat3& transform) override;
+  void pop_transform() override;
+  void push_clip(const platform::Rect2& rect) override;
+  void pop_clip() override;
+
+  // Draws what was recorded into the bound framebuffer of width x height pixels and forgets it.
+  // `topAtRowZero`: pixel row 0 goes to GL row 0 (render targets) instead of the top (the screen).
+  // Returns the number of draw calls.
+  int flush(int width, int height, bool topAtRowZero);
+  bool empty() const { return vertices_.empty(); }
+
+ private:
+  struct Vertex {
+    glm::vec2 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+  };
+  struct Batch {
+    GLuint texture = 0;
+    std::optional<platform::Rect2> clip;
+    GLsizei first = 0;
+    GLsizei count = 0;
+  };
+
+  void triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color, GLuint texture = 0,
+                glm::vec2 uva = {0, 0}, glm::vec2 uvb = {0, 0}, glm::vec2 uvc = {0, 0});
+  void quad(const glm::vec2 corners[4], const glm::vec2 uvs[4], glm::vec4 color, GLuint texture);
+  GLuint font_texture(const platform::Font& font);
+
+  ContextLife life_;
+  GLuint program_;
+  GLuint white_;
+  GLint sizeLocation_ = -1;
+  GLint flipLocation_ = -1;
+  GLuint vao_ = 0;
+  GLuint vbo_ = 0;
+  std::vector<Vertex> vertices_;
+  std::vector<Batch> batches_;
+  std::vector<glm::mat3> transforms_{glm::mat3(1.0f)};
+  std::vector<std::optional<platform::Rect2>> clips_{std::nullopt};
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,248 @@
+// The GL renderer on SDL's offscreen driver: the canvas shapes, text, textures and clips, render
+// targets, meshes seen through the camera with our shaders, and meshes rewritten between frames.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/render/font.h"
+#include "platform/sdl/app.h"
+
+namespace {
+
+using Pixel = std::array<std::uint8_t, 4>;
+
+bool near(Pixel p, Pixel q, int tolerance = 8) {
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(int(p[i]) - int(q[i])) > tolerance) return false;
+  }
+  return true;
+}
+
+MATCHER_P(IsNear, expected, "") {
+  *result_listener << "(" << int(arg[0]) << ", " << int(arg[1]) << ", " << int(arg[2]) << ")";
+  return near(arg, expected);
+}
+
+class GlRendering : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::sdl::AppOptions options;
+    options.width = 160;
+    options.height = 120;
+    app_ = std::make_unique<platform::sdl::App>(options);
+    rendering().set_clear_color({0.0f, 0.0f, 0.0f, 1.0f});
+  }
+
+  platform::RenderingServer& rendering() { return app_->rendering_server(); }
+
+  // One frame of 160 x 120 drawn by `draw`, as a screenshot.
+  platform::Image frame(const std::function<void(platform::RenderingServer&)>& draw) {
+    rendering().begin_frame(160, 120);
+    draw(rendering());
+    rendering().end_frame();
+    return rendering().screenshot();
+  }
+
+  static std::shared_ptr<platform::MeshData> quad(float half, glm::vec4 colour = glm::vec4(1.0f)) {
+    auto mesh = std::make_shared<platform::MeshData>();
+    platform::SurfaceArrays a;
+    a.positions = {{-half, 0, -half}, {-half, 0, half}, {half, 0, half}, {half, 0, -half}};
+    a.normals.assign(4, {0, 1, 0});
+    a.uvs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    a.colors.assign(4, colour);
+    a.indices = {0, 1, 2, 0, 2, 3};
+    mesh->add_surface(a);
+    return mesh;
+  }
+
+  // A camera straight above the origin, looking down, +x to the right and +z downwards on screen.
+  void camera_above() {
+    platform::Camera3D camera;
+    camera.fov = 60.0f;
+    camera.look_at({0.0f, 50.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f});
+    rendering().set_camera(camera);
+  }
+
+  std::unique_ptr<platform::sdl::App> app_;
+};
+
+TEST_F(GlRendering, CanvasShapesLandWhereTheyWereDrawnInTheirColours) {
+  const platform::Image shot = frame([](platform::RenderingServer& r) {
+    platform::Canvas& c = r.get_canvas();
+    c.draw_rect({{0, 0}, {20, 10}}, {1, 0, 0, 1});
+    c.draw_circle({80, 60}, 10, {0, 1, 0, 1});
+    // A concave arrow: its notch stays empty.
+    const std::vector<glm::vec2> arrow = {{100, 10}, {140, 10}, {140, 50}, {120, 30}, {100, 50}};
+    c.draw_polygon(arrow, {0, 0, 1, 1});
+    c.draw_line({0, 100}, {159, 100}, {1, 1, 0, 1}, 3.0f);
+  });
+  ASSERT_EQ(shot.width, 160);
+  EXPECT_THAT(shot.pixel(5, 5), IsNear(Pixel{255, 0, 0, 255})) << "the top-left of the canvas is the top-left of the frame";
+  EXPECT_THAT(shot.pixel(25, 5), IsNear(Pixel{0, 0, 0, 255}));
+  EXPECT_THAT(shot.pixel(80, 60), IsNear(Pixel{0, 255, 0, 255}));
+  EXPECT_THAT(shot.pixel(80, 48), IsNear(Pixel{0, 0, 0, 255}));
+  EXPECT_THAT(shot.pixel(105, 15), IsNear(Pixel{0, 0, 255, 255}));
+  EXPECT_THAT(shot.pixel(120, 45), IsNear(Pixel{0, 0, 0, 255})) << "the notch of a concave polygon";
+  EXPECT_THAT(shot.pixel(137, 45), IsNear(Pixel{0, 0, 255, 255}));
+  EXPECT_THAT(shot.pixel(80, 100), IsNear(Pixel{255, 255, 0, 255}));
+}
+
+TEST_F(GlRendering, TexturesTransformsAndClipsApplyToLaterCalls) {
+  platform::Image checker(2, 2);
+  checker.set_pixel(0, 0, {255, 0, 0, 255});
+  checker.set_pixel(1, 0, {0, 255, 0, 255});
+  checker.set_pixel(0, 1, {0, 0, 255, 255});
+  checker.set_pixel(1, 1, {255, 255, 255, 255});
+  const platform::TextureRef texture = rendering().create_texture(checker, false, false);
+  ASSERT_EQ(texture->get_width(), 2);
+  const platform::Image shot = frame([&](platform::RenderingServer& r) {
+    platform::Canvas& c = r.get_canvas();
+    c.draw_texture_rect(*texture, {{0, 0}, {40, 40}});
+    // Moved 100 right; clipped to its left half.
+    c.push_transform(glm::mat3(1, 0, 0, 0, 1, 0, 100, 0, 1));
+    c.push_clip({{0, 0}, {20, 40}});
+    c.draw_rect({{0, 0}, {40, 40}}, {1, 0, 1, 1});
+    c.pop_clip();
+    c.pop_transform();
+    c.draw_rect({{0, 80}, {10, 10}}, {1, 1, 1, 1});  // after the pops: untouched
+  });
+  EXPECT_THAT(shot.pixel(10, 10), IsNear(Pixel{255, 0, 0, 255})) << "the image's first row is its top";
+  EXPECT_THAT(shot.pixel(30, 10), IsNear(Pixel{0, 255, 0, 255}));
+  EXPECT_THAT(shot.pixel(10, 30), IsNear(Pixel{0, 0, 255, 255}));
+  EXPECT_THAT(shot.pixel(110, 20), IsNear(Pixel{255, 0, 255, 255}));
+  EXPECT_THAT(shot.pixel(130, 20), IsNear(Pixel{0, 0, 0, 255})) << "clipped";
+  EXPECT_THAT(shot.pixel(5, 85), IsNear(Pixel{255, 255, 255, 255}));
+}
+
+TEST_F(GlRendering, TextIsDrawnFromTheGlyphAtlasOnItsBaseline) {
+  const platform::FontRef font = rendering().load_font(platform::default_font_path(true), 32);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(rendering().load_font("/nonexistent.ttf", 12), nullptr);
+  const platform::Image shot = frame([&](platform::RenderingServer& r) {
+    r.get_canvas().draw_string(*font, {10, 60}, "HI", {1, 1, 1, 1});
+  });
+  const float width = font->get_string_size("HI").x;
+  int lit = 0;
+  int above = 0;
+  int right = 0;
+  for (int y = 0; y < 120; ++y) {
+    for (int x = 0; x < 160; ++x) {
+      if (shot.pixel(x, y)[0] < 128) continue;
+      ++lit;
+      if (y < 60 - static_cast<int>(font->get_ascent()) - 1 || y > 61) ++above;
+      if (x > 10 + static_cast<int>(width) + 1) ++right;
+    }
+  }
+  EXPECT_GT(lit, 200) << "two bold capitals";
+  EXPECT_EQ(above, 0) << "capitals stand on the baseline, below the ascent";
+  EXPECT_EQ(right, 0) << "within the measured width";
+}
+
+TEST_F(GlRendering, RenderTargetsDrawBeforeTheFrameAndKeepTheirImageWhenNotCleared) {
+  platform::RenderTargetRef target = rendering().create_render_target(32, 32);
+  target->updateMode = platform::RenderTarget::UpdateMode::ONCE;
+  target->clearMode = platform::RenderTarget::ClearMode::NEVER;
+  target->clearColor = {0, 0, 1, 1};
+  target->draw = [](platform::Canvas& c) { c.draw_rect({{0, 0}, {16, 8}}, {1, 0, 0, 1}); };
+  platform::Image shot = frame([&](platform::RenderingServer& r) {
+    r.get_canvas().draw_texture_rect(*target->get_texture(), {{0, 0}, {32, 32}});
+  });
+  EXPECT_THAT(shot.pixel(4, 2), IsNear(Pixel{255, 0, 0, 255})) << "the target's top row is its texture's top";
+  EXPECT_THAT(shot.pixel(4, 20), IsNear(Pixel{0, 0, 255, 255}));
+  const platform::Image image = target->get_image();
+  ASSERT_EQ(image.width, 32);
+  EXPECT_THAT(image.pixel(4, 2), IsNear(Pixel{255, 0, 0, 255}));
+  EXPECT_THAT(image.pixel(4, 20), IsNear(Pixel{0, 0, 255, 255}));
+
+  // A second drawing paints over the kept image.
+  target->draw = [](platform::Canvas& c) { c.draw_rect({{16, 24}, {16, 8}}, {0, 1, 0, 1}); };
+  target->request_update();
+  shot = frame([&](platform::RenderingServer& r) {
+    r.get_canvas().draw_texture_rect(*target->get_texture(), {{0, 0}, {32, 32}});
+  });
+  EXPECT_THAT(shot.pixel(4, 2), IsNear(Pixel{255, 0, 0, 255}));
+  EXPECT_THAT(shot.pixel(20, 28), IsNear(Pixel{0, 255, 0, 255}));
+
+  const platform::TextureRef once = rendering().render_to_texture(8, 8, {1, 1, 0, 1}, {});
+  shot = frame([&](platform::RenderingServer& r) { r.get_canvas().draw_texture_rect(*once, {{50, 50}, {8, 8}}); });
+  EXPECT_THAT(shot.pixel(54, 54), IsNear(Pixel{255, 255, 0, 255}));
+}
+
+TEST_F(GlRendering, MeshesShowThroughTheCameraNearestInFront) {
+  camera_above();
+  auto red = std::make_shared<platform::Material>("unlit");
+  red->set_shader_param("albedo", platform::Color{1, 0, 0, 1});
+  auto green = red->duplicate();
+  green->set_shader_param("albedo", platform::Color{0, 1, 0, 1});
+  const auto mesh = quad(5.0f);
+  const platform::Camera3D& camera = rendering().get_camera();
+  const glm::vec2 viewport(160, 120);
+  const glm::vec2 right = camera.unproject_position({20, 0, 0}, viewport);
+  const platform::Image shot = frame([&](platform::RenderingServer& r) {
+    // The green one is higher, so nearer the camera, though drawn first.
+    r.draw_mesh(mesh, green, glm::translate(glm::mat4(1.0f), {0, 2, 0}));
+    r.draw_mesh(mesh, red, glm::mat4(1.0f));
+    r.draw_mesh(mesh, red, glm::translate(glm::mat4(1.0f), {20, 0, 0}));
+  });
+  EXPECT_THAT(shot.pixel(80, 60), IsNear(Pixel{0, 255, 0, 255}));
+  EXPECT_THAT(shot.pixel(static_cast<int>(right.x), static_cast<int>(right.y)), IsNear(Pixel{255, 0, 0, 255}));
+  EXPECT_THAT(shot.pixel(5, 5), IsNear(Pixel{0, 0, 0, 255}));
+  EXPECT_EQ(rendering().get_frame_stats().meshDraws, 3);
+  EXPECT_EQ(rendering().get_frame_stats().drawCalls, 3);
+  EXPECT_EQ(rendering().get_frame_stats().triangles, 6);
+}
+
+TEST_F(GlRendering, AMeshRewrittenBetweenFramesIsUploadedAgain) {
+  camera_above();
+  auto material = std::make_shared<platform::Material>("unlit");
+  auto mesh = quad(5.0f, {0, 0, 1, 1});
+  platform::Image shot = frame([&](platform::RenderingServer& r) { r.draw_mesh(mesh, material, glm::mat4(1.0f)); });
+  EXPECT_THAT(shot.pixel(80, 60), IsNear(Pixel{0, 0, 255, 255}));
+  platform::SurfaceArrays arrays = mesh->get_surface_arrays(0);
+  arrays.colors.assign(4, {1, 1, 0, 1});
+  mesh->set_surface(0, arrays);
+  shot = frame([&](platform::RenderingServer& r) { r.draw_mesh(mesh, material, glm::mat4(1.0f)); });
+  EXPECT_THAT(shot.pixel(80, 60), IsNear(Pixel{255, 255, 0, 255}));
+}
+
+TEST_F(GlRendering, EveryBoardShaderBuildsAndDraws) {
+  camera_above();
+  const auto mesh = quad(8.0f);
+  for (const char* shader : {"unlit", "lit", "grid", "star", "glow"}) {
+    auto material = std::make_shared<platform::Material>(shader);
+    material->cull = platform::CullMode::NONE;
+    if (std::string(shader) == "glow") material->blend = platform::BlendMode::ADDITIVE;
+    const platform::Image shot = frame([&](platform::RenderingServer& r) { r.draw_mesh(mesh, material, glm::mat4(1.0f)); });
+    EXPECT_EQ(rendering().get_frame_stats().drawCalls, 1) << shader;
+    const Pixel centre = shot.pixel(80, 60);
+    EXPECT_GT(int(centre[0]) + centre[1] + centre[2], 30) << shader << " drew nothing";
+  }
+  // A shader we do not have is left out, not drawn.
+  auto missing = std::make_shared<platform::Material>("no_such_shader");
+  frame([&](platform::RenderingServer& r) { r.draw_mesh(mesh, missing, glm::mat4(1.0f)); });
+  EXPECT_EQ(rendering().get_frame_stats().drawCalls, 0);
+}
+
+TEST_F(GlRendering, AnUnsetParameterFallsBackToTheShadersDefault) {
+  camera_above();
+  const auto mesh = quad(5.0f);
+  auto red = std::make_shared<platform::Material>("unlit");
+  red->set_shader_param("albedo", platform::Color{1, 0, 0, 1});
+  auto plain = std::make_shared<platform::Material>("unlit");
+  const platform::Image shot = frame([&](platform::RenderingServer& r) {
+    r.draw_mesh(mesh, red, glm::translate(glm::mat4(1.0f), {-20, 0, 0}));
+    r.draw_mesh(mesh, plain, glm::mat4(1.0f));
+  });
+  EXPECT_THAT(shot.pixel(80, 60), IsNear(Pixel{255, 255, 255, 255})) << "not the red of the material before it";
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// A generated match on screen, on SDL's offscreen driver: what stands on a tile shows at the
+// tile's projected centre (a star, an asteroid, open space), and the renderer's frame cost.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "game/board/board_view.h"
+#include "game/board/camera_control.h"
+#include "game/board/grid_control.h"
+#include "game/board/match_scene.h"
+#include "game/foundation/opts.h"
+#include "game/foundation/qv_math.h"
+#include "game/match/arena.h"
+#include "game/match/game.h"
+#include "game/match/unit_models.h"
+#include "platform/sdl/app.h"
+
+namespace {
+
+using Pixel = std::array<std::uint8_t, 4>;
+
+int brightness(Pixel p) { return int(p[0]) + int(p[1]) + int(p[2]); }
+
+class MatchOnScreen : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::sdl::AppOptions options;
+    options.width = 960;
+    options.height = 540;
+    app_ = std::make_unique<platform::sdl::App>(options);
+    settings_.emplace(nullptr, "Linux");
+    settings_->mapSize = qv::Opts::MAP_SMALL;
+    settings_->showTutorial = false;
+    qv::register_unit_models(app_->scene_tree().scenes());
+    qv::MatchScene scene = qv::make_new_match_scene(*settings_, 777u);
+    game_ = scene.root.get();
+    view_ = scene.view;
+    app_->scene_tree().get_root()->add_child(std::move(scene.root));
+    app_->set_frame_drawer([this](platform::RenderingServer& r, int w, int h) { view_->draw(r, {w, h}); });
+    for (int i = 0; i < 3000 && (!game_->LOADED || game_->has_node("Loader")); ++i) app_->scene_tree().iteration(1.0 / 60.0);
+    ASSERT_TRUE(game_->LOADED);
+  }
+  void TearDown() override {
+    if (game_) qv::finish_match_threads(*game_);
+  }
+
+  platform::Image frame() {
+    platform::RenderingServer& r = app_->rendering_server();
+    r.begin_frame(960, 540);
+    view_->draw(r, {960, 540});
+    r.end_frame();
+    return r.screenshot();
+  }
+
+  std::optional<glm::ivec2> on_screen(const qv::QVTile& tile) const {
+    const platform::Camera3D camera = view_->camera->cam->get_camera3d();
+    const glm::vec2 p = camera.unproject_position(tile.get_world_loc_3d(), {960.0f, 540.0f});
+    if (p.x < 20 || p.y < 20 || p.x > 940 || p.y > 520) return std::nullopt;
+    return glm::ivec2(p);
+  }
+
+  // Nothing within `steps` tiles: no star, asteroid or unit.
+  static bool empty_around(qv::QVTile* tile, int steps) {
+    for (qv::QVTile* t : qv::Math::get_tile_range(tile, steps)) {
+      if (t->has_star() || t->has_asteroid() || t->get_unit() != nullptr) return false;
+    }
+    return true;
+  }
+
+  std::unique_ptr<platform::sdl::App> app_;
+  std::optional<qv::Opts> settings_;
+  qv::Game* game_ = nullptr;
+  qv::BoardView* view_ = nullptr;
+};
+
+TEST_F(MatchOnScreen, StarsAsteroidsAndOpenSpaceShowAtTheirTilesCentres) {
+  // From high above the middle of the board, so that many tiles are on screen.
+  view_->camera->zoom = 0.0;
+  view_->camera->handle_zoom();
+  view_->camera->map_initialized();
+  view_->grid->hide();  // the grid's outlines stay off the sampled centres anyway; keep them out
+  const platform::Image shot = frame();
+  ASSERT_EQ(shot.width, 960);
+  const qv::Arena& arena = *game_->get_arena();
+  const Pixel space{static_cast<std::uint8_t>(platform::to_byte(platform::DEFAULT_CLEAR_COLOR.r)),
+                    static_cast<std::uint8_t>(platform::to_byte(platform::DEFAULT_CLEAR_COLOR.g)),
+                    static_cast<std::uint8_t>(platform::to_byte(platform::DEFAULT_CLEAR_COLOR.b)), 255};
+  int stars = 0, rocks = 0, open = 0;
+  for (const auto& owned : arena.get_arena()) {
+    qv::QVTile* tile = owned.get();
+    const std::optional<glm::ivec2> at = on_screen(*tile);
+    if (!at || tile->get_unit() != nullptr) continue;
+    const Pixel p = shot.pixel(at->x, at->y);
+    if (tile->has_star()) {
+      ++stars;
+      EXPECT_GT(brightness(p), 300) << "star at (" << tile->x << ", " << tile->y << ")";
+    } else if (tile->has_asteroid() && glm::length(tile->get_asteroid_props()->translation) < 1.0f &&
+               tile->get_asteroid_props()->scale > 0.3f) {
+      ++rocks;
+      // A rock: lit grey, far from the dark of space; no strong tint.
+      EXPECT_GT(brightness(p), brightness(space) + 60) << "asteroid at (" << tile->x << ", " << tile->y << ")";
+    } else if (empty_around(tile, 2)) {
+      ++open;
+      EXPECT_LT(brightness(p), brightness(space) + 40) << "open space at (" << tile->x << ", " << tile->y << ")";
+    }
+  }
+  EXPECT_GT(stars, 0);
+  EXPECT_GT(rocks, 0);
+  EXPECT_GT(open, 0);
+}
+
+TEST_F(MatchOnScreen, AFrameCostsOneDrawCallPerSurfaceAndCountsItsTriangles) {
+  frame();
+  const platform::RenderingServer::FrameStats& stats = app_->rendering_server().get_frame_stats();
+  EXPECT_EQ(stats.meshDraws, view_->submitted());
+  EXPECT_GE(stats.drawCalls, stats.meshDraws);
+  EXPECT_GT(stats.triangles, 1000);
+}
+
+}  // namespace
