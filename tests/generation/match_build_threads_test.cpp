@@ -67,11 +67,18 @@ class RecordingCurtain : public platform::Node, public qv::LoadingCurtain {
 };
 
 // Records the order of the end-of-loading calls.
-class Listener : public platform::Node, public qv::LoadWrapUpListener, public qv::FinishLoadListener {
+class Listener : public platform::Node,
+                 public qv::StarsInitListener,
+                 public qv::LoadWrapUpListener,
+                 public qv::FinishLoadListener {
  public:
   explicit Listener(std::vector<std::string>& calls) : Node("Listener"), calls_(calls) {
+    add_to_group("star_init_notify");
     add_to_group("load_wrap_up");
     add_to_group("notify_finish_load");
+  }
+  void stars_initialized(platform::Node* starControl) override {
+    calls_.push_back("stars " + (starControl ? starControl->get_name() + " " + std::to_string(starControl->get_child_count()) : "none"));
   }
   void _load_wrap_up(qv::LevelGenerator& gen) override { calls_.push_back("wrap_up " + std::to_string(gen.loadStep)); }
   void game_loaded(qv::LevelGenerator&) override { calls_.push_back("game_loaded"); }
@@ -261,7 +268,8 @@ TEST(Loader, DrivesTheCurtainAndEndsWithTheGroupCalls) {
     EXPECT_TRUE(std::is_sorted(curtain->bars.begin(), curtain->bars.end()));
     EXPECT_GE(curtain->bars.back(), 100.0);
     EXPECT_EQ(curtain->closed, 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"wrap_up 12", "game_loaded"}));
+    const std::string stars = "stars StarControl " + std::to_string(match.addedStars);
+    EXPECT_EQ(calls, (std::vector<std::string>{stars, "wrap_up 12", "game_loaded"}));
     EXPECT_EQ(tutorials, tutorial ? 1 : 0);
     EXPECT_TRUE(match.game->LOADED);
     EXPECT_EQ(stepsSeen.front(), 1);

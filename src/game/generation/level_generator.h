@@ -102,6 +102,8 @@ class LevelGenerator {
   static int total_stars_for(int width, int height, int starAmount);
   // Ore and energy within the station's resource range of a tile.
   static Site count_resources(QVTile& tile);
+  // The same, searching with a list the caller keeps between calls.
+  static Site count_resources(QVTile& tile, std::vector<QVTile*>& range);
 
   // Orders sites best first (score = ore + min(2 x energy, 8)); equal scores keep their order.
   static void sort_resource_locales(std::vector<Site>& sites);
