@@ -17,7 +17,7 @@ namespace {
 void usage() {
   std::puts(
       "quenvar_headless [--map N] [--difficulty N] [--seed N] [--matches N] [--turns N] [--delta S]\n"
-      "                 [--allied] [--allvis] [--nofog] [--quiet] [--require-finish]\n"
+      "                 [--allied] [--allvis] [--nofog] [--quiet] [--require-finish] [--fingerprints]\n"
       "  --map: 0 small (32x16, 2 factions), 1 medium (32x32, 3), 2 large (64x32, 5), 3 huge (64x64, 7)\n"
       "  --matches: matches to play, with seeds seed, seed + 1, ...");
 }
@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     else if (arg == "--allvis") settings.allVis = true;
     else if (arg == "--nofog") settings.noFog = true;
     else if (arg == "--quiet") quiet = true;
+    else if (arg == "--fingerprints") settings.turnFingerprints = true;
     else if (arg == "--require-finish") requireFinish = true;
     else {
       usage();
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
       if (!quiet)
         std::printf("round %d faction %d ore %d energy %d ships %d stations %d planning %.4f s\n", t.round, t.faction,
                     t.incomeOre, t.incomeEnergy, t.ships, t.stations, t.planningSeconds);
+      if (!t.fingerprint.empty()) std::printf("units %s\n", t.fingerprint.c_str());
     });
     std::sort(planning.begin(), planning.end());
     const double median = planning.empty() ? 0.0 : planning[planning.size() / 2];

@@ -55,14 +55,46 @@ bool AI_Skirmish::mpa_worth(const Unit& ship) const {
          player->ai_loadout().get_total_type(QV::UNIT_MPA) > QV::CARGOSHIP_MAX_MPA * 3;
 }
 
-bool AI_Skirmish::sort_possible_tasks(const AI_Task_PossibleAssignment& a, const AI_Task_PossibleAssignment& b) {
-  if (a.task->priority == AI_Task::PRIORITY_EXPLORE && b.task->priority == AI_Task::PRIORITY_EXPLORE) {
-    const double pa = a.task->priorityMod;
-    const double pb = b.task->priorityMod;
-    if (std::abs(pa - pb) < 0.001) return a.tieBreak < b.tieBreak;
-    return pa > pb;
+namespace {
+
+// What the order of candidates reads of a candidate, kept together so that sorting a long list
+// does not chase pointers.
+struct SortKey {
+  double score;
+  double priorityMod;
+  double tieBreak;
+  bool explore;
+  std::uint32_t index;
+};
+
+bool key_before(const SortKey& a, const SortKey& b) {
+  if (a.explore && b.explore) {
+    if (std::abs(a.priorityMod - b.priorityMod) < 0.001) return a.tieBreak < b.tieBreak;
+    return a.priorityMod > b.priorityMod;
   }
   return a.score > b.score;
+}
+
+SortKey key_of(const AI_Task_PossibleAssignment& c, std::uint32_t index) {
+  return {c.score, c.task->priorityMod, c.tieBreak, c.task->priority == AI_Task::PRIORITY_EXPLORE, index};
+}
+
+// The candidates in the planner's order.
+std::vector<AI_Task_PossibleAssignment> sorted(std::vector<AI_Task_PossibleAssignment>& candidates) {
+  std::vector<SortKey> keys;
+  keys.reserve(candidates.size());
+  for (std::size_t i = 0; i < candidates.size(); ++i) keys.push_back(key_of(candidates[i], static_cast<std::uint32_t>(i)));
+  ai_sort::merge_sort(keys, key_before);
+  std::vector<AI_Task_PossibleAssignment> out;
+  out.reserve(candidates.size());
+  for (const SortKey& k : keys) out.push_back(std::move(candidates[k.index]));
+  return out;
+}
+
+}  // namespace
+
+bool AI_Skirmish::sort_possible_tasks(const AI_Task_PossibleAssignment& a, const AI_Task_PossibleAssignment& b) {
+  return key_before(key_of(a, 0), key_of(b, 0));
 }
 
 bool AI_Skirmish::read_cancel() {
@@ -272,7 +304,7 @@ void AI_Skirmish::assign_candidates(std::vector<AI_Task_PossibleAssignment>& can
   // draws do not depend on how the sort compares.
   for (auto& c : candidates)
     if (c.task->priority == AI_Task::PRIORITY_EXPLORE) c.tieBreak = random.randf();
-  ai_sort::merge_sort(candidates, sort_possible_tasks);
+  candidates = sorted(candidates);
   if (read_cancel()) return;
   for (const auto& c : candidates) c.assign();
 }
@@ -521,7 +553,7 @@ void AI_Skirmish::cargo_phase(std::vector<Unit*>& /*damaged*/) {
 
 void AI_Skirmish::cargo_assignment_pass(std::vector<AI_Task_PossibleAssignment>& candidates) {
   if (candidates.empty() || read_cancel()) return;
-  ai_sort::merge_sort(candidates, sort_possible_tasks);
+  candidates = sorted(candidates);
   std::vector<const QVTile*> claimed;
   std::vector<std::pair<const CommandStation*, int>> budgets;
   const std::vector<QVTile*>& area = get_available_cargo_travel_tiles();

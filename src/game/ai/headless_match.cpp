@@ -176,6 +176,7 @@ HeadlessResult run_headless_match(const HeadlessSettings& s, const std::function
         line.ships = ai.loadout->get_total_ships();
         line.stations = static_cast<int>(ai.get_command_stations().size());
         line.planningSeconds = ai.planningSeconds[reported[static_cast<std::size_t>(i)]++];
+        if (s.turnFingerprints) line.fingerprint = fingerprint(game);
         if (i == 0) ++result.rounds;
         result.turns.push_back(line);
         if (onTurn) onTurn(line);

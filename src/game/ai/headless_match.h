@@ -23,6 +23,8 @@ struct HeadlessSettings {
   std::uint64_t seed = 1;
   int turnLimit = 60;      // rounds: turns of the first faction
   double delta = 1.0 / 60.0;
+  // Record the units' fingerprint after every turn (to find where two matches part).
+  bool turnFingerprints = false;
   double maxSecondsPerTurn = 60.0;  // a faction turn that takes longer (wall-clock time) counts as hung
 };
 
@@ -35,6 +37,7 @@ struct HeadlessTurn {
   int ships = 0;
   int stations = 0;
   double planningSeconds = 0.0;
+  std::string fingerprint;  // with turnFingerprints
 };
 
 struct HeadlessResult {
