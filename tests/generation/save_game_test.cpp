@@ -45,6 +45,10 @@ struct Scenario {
     station.buildQueue.back()->dossier.oreCost = 5;
     station.buildQueue.push_back(std::make_shared<qv::BuildItem>(qv::unit_data(QV::UNIT_MPA)));
     match.player(local).loadout->add_unit_type(QV::UNIT_MPA, 3);
+    // The income as the station worked it out before something changed on its tiles (a match works
+    // it out again only on some moves): a rebuilt match keeps it as saved.
+    station.incomeOre += 2;
+    match.player(local).incomeOre += 2;
     qv::Unit& hawk = match.place(local, QV::UNIT_NIGHTHAWK, 3, 4);
     hawk.set_moves(0);
     hawk.strength = 6;
@@ -98,16 +102,6 @@ class SaveGameTest : public ::testing::Test {
   qvtest::TempDir dir;
 };
 
-// The bytes of two saves of one match differ only in the date.
-void expect_same_but_date(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-  ASSERT_EQ(a.size(), b.size());
-  const std::size_t n = a[18] | a[19] << 8 | a[20] << 16 | static_cast<std::size_t>(a[21]) << 24;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (i >= 22 + n && i < 36 + n) continue;
-    ASSERT_EQ(a[i], b[i]) << "first difference at byte " << i;
-  }
-}
-
 TEST_F(SaveGameTest, AHandBuiltMatchComesBackWhole) {
   for (const int local : {0, 1}) {
     SCOPED_TRACE(local);
@@ -131,7 +125,7 @@ TEST_F(SaveGameTest, AHandBuiltMatchComesBackWhole) {
 
     // Saving the rebuilt match gives the same file.
     ASSERT_EQ(qvtest::save_match(*rebuilt.game, path("b.qvsav"), s.view), platform::OK);
-    expect_same_but_date(qvtest::read_bytes(path("a.qvsav")), qvtest::read_bytes(path("b.qvsav")));
+    qvtest::expect_same_but_date(qvtest::read_bytes(path("a.qvsav")), qvtest::read_bytes(path("b.qvsav")));
   }
 }
 
@@ -206,6 +200,42 @@ TEST_F(SaveGameTest, AFileCutShortAnywhereFailsWithEndOfFile) {
   }
 }
 
+TEST_F(SaveGameTest, ASmallSaveCutAtEveryLengthFailsWithEndOfFileAndLeavesTheFileAlone) {
+  // Two factions on a 5 x 4 board: every kind of record, in a file small enough to cut at every
+  // length.
+  qvtest::AiMatchFixture match(5, 4, 2, 0, terrain_at);
+  auto& station = static_cast<qv::CommandStation&>(match.place(0, QV::UNIT_COMMAND_STATION, 1, 1));
+  station.buildQueue.push_back(std::make_shared<qv::BuildItem>(qv::unit_data(QV::UNIT_AURORA)));
+  match.place(0, QV::UNIT_CARGOSHIP, 2, 1).set_mpa(2);
+  match.place(1, QV::UNIT_NIGHTHAWK, 3, 2);
+  auto& ai = static_cast<qv::Player_AI&>(match.player(1));
+  ai.factionManager->get_assets(0)->ships[QV::UNIT_AURORA].push_back({qv::UnitRef::anonymous(4), 2});
+  auto ghost = match.player(1).get_ghost(QV::UNIT_COMMAND_STATION);
+  match.tile(4, 3).ghostUnit = match.game->ghostUnits->add_child(std::move(ghost));
+  match.game->turnStations.push_back({true, &match.tile(1, 1), 0, match.player(0).color});
+  for (qv::Player* p : match.game->get_players()) p->turns.push_back(qv::Player::turn_snapshot(*p, nullptr));
+  qv::SaveView view;
+  view.previewWidth = 1;
+  view.previewHeight = 1;
+  view.previewRGB = {10, 20, 30};
+  ASSERT_EQ(qvtest::save_match(*match.game, path("small.qvsav"), view), platform::OK);
+  const std::vector<std::uint8_t> full = qvtest::read_bytes(path("small.qvsav"));
+  ASSERT_EQ(qvtest::read_save(path("small.qvsav"))->get_error(), platform::OK);
+
+  for (std::size_t cut = 0; cut < full.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    const std::vector<std::uint8_t> part(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut));
+    qvtest::write_bytes(path("cut.qvsav"), part);
+    {
+      SavedGame saved(path("cut.qvsav"));
+      EXPECT_EQ(saved.load_game(), nullptr);
+      EXPECT_EQ(saved.get_error(), platform::ERR_FILE_EOF);
+      EXPECT_EQ(saved.loadedGame, nullptr);
+    }
+    EXPECT_EQ(qvtest::read_bytes(path("cut.qvsav")), part) << "reading leaves the file as it was";
+  }
+}
+
 struct Damage {
   const char* name;
   std::function<void(std::vector<std::uint8_t>&)> apply;
@@ -244,6 +274,15 @@ TEST_F(SaveGameTest, AContradictoryFileIsRefusedWithItsLogLine) {
       {"a cloud colour out of range", [&](auto& b) { b[tiles[5].start + 2] = 9; }, "Value out of range"},
       // The Nighthawk's tile (3, 4) claims the local station as well.
       {"a unit on two tiles", [&](auto& b) { b[tiles[3 * 8 + 4].unitFlag + 2] = 0; }, "Unit on two tiles"},
+      {"a star flag that is neither 1 nor 0", [&](auto& b) { b[tiles[5].start + 4 + 3] = 2; }, "Flag out of range"},
+      {"an anonymous id beyond the ids", [&](auto& b) {
+         ASSERT_EQ(b[aiMemory + 3], QV::UNIT_COMMAND_STATION);
+         ASSERT_GT(b[aiMemory + 4], 0);
+         b[aiMemory + 8] = 0x01;  // reference -32767
+         b[aiMemory + 9] = 0x80;
+       }, "Anonymous id out of range: 32767"},
+      {"a station change of no faction", [&](auto& b) { b[tiles.back().end + 4] = 3; },
+       "Unable to load station change. Player out of range: 3"},
       {"a preview length that is not its size", [&](auto& b) { b[18] = 35; }, "Unable to load header"},
       {"a player block beyond the file", [&](auto& b) { qvtest::write_u64(b, H + 43, 1u << 30); },
        "Offset out of range"},

@@ -1,5 +1,7 @@
 #include "support/save_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -83,6 +85,16 @@ std::shared_ptr<qv::SavedGame> read_save(const std::filesystem::path& path) {
   auto saved = std::make_shared<qv::SavedGame>(path);
   saved->load_game();
   return saved;
+}
+
+void expect_same_but_date(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_GT(a.size(), 22u);
+  const std::size_t n = a[18] | a[19] << 8 | a[20] << 16 | static_cast<std::size_t>(a[21]) << 24;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (i >= 22 + n && i < 36 + n) continue;  // day to second
+    ASSERT_EQ(a[i], b[i]) << "first difference at byte " << i;
+  }
 }
 
 std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {

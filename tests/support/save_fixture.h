@@ -51,6 +51,9 @@ platform::Error save_match(const qv::Game& game, const std::filesystem::path& pa
 // Reads a saved game whole; the object whatever the outcome.
 std::shared_ptr<qv::SavedGame> read_save(const std::filesystem::path& path);
 
+// The bytes of two saves of one match are the same but for the date of saving.
+void expect_same_but_date(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
+
 std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path);
 void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 

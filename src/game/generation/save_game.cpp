@@ -575,6 +575,8 @@ bool SavedGame::read_memory(LoadedGame& loaded, int i) {
         Unit* unit = nullptr;
         if (ref < 0) {
           id = -ref;
+          if (id > FactionAssetManager::MAX_FREED_ID)
+            return corrupt("Unable to load player memory. Anonymous id out of range: " + std::to_string(id));
         } else if (ref < U) {
           unit = unit_of(loaded, faction.faction, ref);
           if (get_error() != platform::OK) return false;
@@ -585,6 +587,8 @@ bool SavedGame::read_memory(LoadedGame& loaded, int i) {
         } else if (ref > 0) {
           // Never written: taken as an anonymous id of that number.
           id = ref;
+          if (id > FactionAssetManager::MAX_FREED_ID)
+            return corrupt("Unable to load player memory. Anonymous id out of range: " + std::to_string(id));
         } else {
           continue;
         }
@@ -609,7 +613,9 @@ bool SavedGame::read_memory(LoadedGame& loaded, int i) {
     if (same != memory.end()) *same = std::move(faction);
     else memory.push_back(std::move(faction));
   }
-  loaded.playerMemoryFreedIDs[static_cast<std::size_t>(i)] = std::max(1, largestId + 1);
+  // Ids run from 1 to MAX_FREED_ID and then wrap, as the live counter does.
+  loaded.playerMemoryFreedIDs[static_cast<std::size_t>(i)] =
+      largestId >= FactionAssetManager::MAX_FREED_ID ? 1 : largestId + 1;
   return true;
 }
 
@@ -636,7 +642,9 @@ bool SavedGame::read_tiles(LoadedGame& loaded) {
       tile->set_mapped(p, mapped);
       if (mapped && noFog && !allVis) tile->set_unit_vis(p, 1);
     }
-    if (file.get_8() == 1) {
+    int flag = 0;
+    if (!read_flag(flag)) return false;
+    if (flag == 1) {
       StarProps star;
       star.translation.x = static_cast<float>(file.get_double());
       star.translation.y = static_cast<float>(file.get_double());
@@ -644,7 +652,8 @@ bool SavedGame::read_tiles(LoadedGame& loaded) {
       star.scale = static_cast<float>(file.get_double());
       tile->set_star_props(star);
     }
-    if (file.get_8() == 1) {
+    if (!read_flag(flag)) return false;
+    if (flag == 1) {
       AsteroidProps rock;
       rock.meshIndex = file.get_8();
       rock.translation.x = static_cast<float>(file.get_double());
@@ -656,7 +665,8 @@ bool SavedGame::read_tiles(LoadedGame& loaded) {
       rock.scale = static_cast<float>(file.get_double());
       tile->set_asteroid_props(rock);
     }
-    if (file.get_8() == 1) {
+    if (!read_flag(flag)) return false;
+    if (flag == 1) {
       const int owner = file.get_8();
       const int unitIndex = file.get_16();
       if (file.get_error() != platform::OK) return false;
@@ -672,7 +682,8 @@ bool SavedGame::read_tiles(LoadedGame& loaded) {
         unit->tile = tile.get();
       }
     }
-    if (file.get_8() == 1) {
+    if (!read_flag(flag)) return false;
+    if (flag == 1) {
       LoadedGhost ghost;
       ghost.type = QV::UNIT_COMMAND_STATION;
       ghost.player = file.get_8();
@@ -720,6 +731,13 @@ bool SavedGame::read_tiles(LoadedGame& loaded) {
   return true;
 }
 
+bool SavedGame::read_flag(int& flag) {
+  flag = file.get_8();
+  if (file.get_error() != platform::OK) return false;
+  if (flag > 1) return corrupt("Unable to load tile. Flag out of range: " + std::to_string(flag));
+  return true;
+}
+
 bool SavedGame::read_turn_stations(LoadedGame& loaded) {
   const int count = file.get_8();
   for (int k = 0; k < count; ++k) {
@@ -732,6 +750,9 @@ bool SavedGame::read_turn_stations(LoadedGame& loaded) {
     if (file.get_error() != platform::OK) return false;
     if (x >= mapWidth || y >= mapHeight)
       return corrupt("Unable to load station change. Tile out of range: " + std::to_string(x) + ", " + std::to_string(y));
+    if (change.player >= numPlayers || change.color >= QV::PLAYER_COLOR_COUNT)
+      return corrupt("Unable to load station change. Player out of range: " + std::to_string(change.player) +
+                     " Color: " + std::to_string(change.color));
     change.tile = loaded.arena[static_cast<std::size_t>(x * mapHeight + y)].get();
     loaded.turnStations.push_back(change);
   }

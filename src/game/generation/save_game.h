@@ -171,6 +171,8 @@ class SavedGame {
   bool read_memory(LoadedGame& loaded, int index);
   bool read_tiles(LoadedGame& loaded);
   bool read_turn_stations(LoadedGame& loaded);
+  // A tile record's 1-or-0 byte; anything else is a damaged file.
+  bool read_flag(int& flag);
   // The unit `index` of faction `owner`, rebuilt on first use (the read position is kept); none when
   // it cannot be rebuilt.
   Unit* unit_of(LoadedGame& loaded, int owner, int index);

@@ -138,6 +138,7 @@ bool SaveLoader::populate_units_step() {
     loadX = 0;
     loadY = 0;
     unitsLoaded = 0.0;
+    restore_incomes();
     return true;
   };
   while (loadX < numPlayers && list_of(loadX).empty()) {
@@ -153,6 +154,7 @@ bool SaveLoader::populate_units_step() {
     if (!unit || !player) continue;
     const int mpa = unit->mpa;
     const bool station = unit->is_command_station();
+    if (auto* s = dynamic_cast<CommandStation*>(unit.get())) savedIncomes_.push_back({s, s->incomeOre, s->incomeEnergy});
     if (unit->tile) unit->tile->set_unit(unit.get(), player, loadX);
     Unit* added = player->add_unit(std::move(unit));
     if (added && mpa > 0) {
@@ -166,6 +168,24 @@ bool SaveLoader::populate_units_step() {
   loadY = 0;
   if (++loadX >= numPlayers) return reset();
   return false;
+}
+
+// A station entering the board works its income out from the board as it stands, and so does a
+// station whose tiles another unit enters. The live match works it out again only on some moves, so
+// the figures it had when it was saved can differ from fresh ones: they are put back as saved.
+void SaveLoader::restore_incomes() {
+  for (const SavedIncome& saved : savedIncomes_) {
+    saved.station->incomeOre = saved.ore;
+    saved.station->incomeEnergy = saved.energy;
+  }
+  for (int i = 0; i < numPlayers; ++i) {
+    Player* player = game.get_player(i);
+    if (!player) continue;
+    player->incomeOre = loaded().playerOre[static_cast<std::size_t>(i)];
+    player->incomeEnergy = loaded().playerEnergy[static_cast<std::size_t>(i)];
+  }
+  for (const SavedIncome& saved : savedIncomes_) saved.station->update_indicators();
+  savedIncomes_.clear();
 }
 
 bool SaveLoader::populate_ghosts_step() {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "game/generation/level_generator.h"
 #include "game/generation/save_game.h"
 
 namespace qv {
 
+class CommandStation;
 class Loader;
 class Opts;
 
@@ -44,6 +46,15 @@ class SaveLoader : public LevelGenerator {
 
  private:
   LoadedGame& loaded() const { return *sg->loadedGame; }
+  // Puts back the incomes of the stations and factions as saved, once every unit stands.
+  void restore_incomes();
+
+  struct SavedIncome {
+    CommandStation* station = nullptr;
+    int ore = 0;
+    int energy = 0;
+  };
+  std::vector<SavedIncome> savedIncomes_;
   int ghostsPlaced_ = 0;
 };
 
