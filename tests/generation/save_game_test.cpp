@@ -3,6 +3,7 @@
 #include <functional>
 #include <random>
 
+#include "game/ai/ai_loadout.h"
 #include "game/ai/faction_asset_manager.h"
 #include "game/ai/player_ai.h"
 #include "game/foundation/qv.h"
@@ -60,6 +61,7 @@ struct Scenario {
     enemyStation.set_mpa(7);
     match.player(other).loadout->add_station_mpa(7);
     enemyStation.buildQueue.push_back(std::make_shared<qv::BuildItem>(qv::unit_data(QV::UNIT_GAUMOND)));
+    static_cast<qv::AILoadout&>(*match.player(other).loadout).add_build(*enemyStation.buildQueue.back());
     match.place(other, QV::UNIT_THANANOS, 5, 3).set_attacks(0);
 
     auto& ai = static_cast<qv::Player_AI&>(match.player(other));

@@ -65,6 +65,8 @@ TEST(SavedMatch, APlayedMatchSavesRebuildsSavesTheSameAndPlaysOn) {
   ASSERT_TRUE(rebuilt.build());
   qv::Game& again = *rebuilt.game;
   EXPECT_TRUE(again.is_local_turn());
+  // The computer factions count their MPA and queued builds again from their units.
+  EXPECT_EQ(qvtest::match_fingerprint(again, false), qvtest::match_fingerprint(game, false));
   EXPECT_GT(remembered_entries(again), 0);
   ASSERT_EQ(qvtest::save_match(again, dir.path() / "b.qvsav", view), platform::OK);
   qvtest::expect_same_but_date(qvtest::read_bytes(dir.path() / "a.qvsav"), qvtest::read_bytes(dir.path() / "b.qvsav"));

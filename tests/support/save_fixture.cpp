@@ -7,6 +7,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "game/ai/ai_loadout.h"
 #include "game/ai/faction_asset_manager.h"
 #include "game/ai/player_ai.h"
 #include "game/generation/loader.h"
@@ -135,7 +136,7 @@ std::string ref_name(const qv::UnitRef& ref, const UnitNames& names) {
 
 }  // namespace
 
-std::string match_fingerprint(const qv::Game& game) {
+std::string match_fingerprint(const qv::Game& game, bool withCounts) {
   std::ostringstream out;
   const UnitNames names(game);
   const qv::Arena& arena = *game.arena;
@@ -164,8 +165,11 @@ std::string match_fingerprint(const qv::Game& game) {
         << " " << c.color << "\n";
   for (const qv::Player* p : game.get_players()) {
     out << "player " << p->get_player_number() << " '" << p->handle << "' col" << p->color << " local"
-        << p->is_local_player() << " ore" << p->incomeOre << " energy" << p->incomeEnergy << " types";
-    for (int type : p->loadout->types) out << " " << type;
+        << p->is_local_player() << " ore" << p->incomeOre << " energy" << p->incomeEnergy;
+    if (withCounts) {
+      out << " types";
+      for (int type : p->loadout->types) out << " " << type;
+    }
     out << " turns";
     for (const qv::TurnRecord& r : p->turns) {
       out << " " << r.size << ":";
@@ -184,7 +188,12 @@ std::string match_fingerprint(const qv::Game& game) {
     }
     const auto* ai = dynamic_cast<const qv::Player_AI*>(p);
     if (!ai || !ai->factionManager) continue;
-    out << "  difficulty " << ai->difficulty << "\n";
+    out << "  difficulty " << ai->difficulty;
+    if (const auto* plan = dynamic_cast<const qv::AILoadout*>(ai->loadout.get()); plan && withCounts) {
+      out << " station mpa " << plan->stationMPA << " builds";
+      for (int type : plan->buildTypes) out << " " << type;
+    }
+    out << "\n";
     for (const auto& [enemy, assets] : ai->factionManager->factions) {
       out << "  memory of " << assets->factionNum << ":";
       for (const auto& [type, ships] : assets->ships) {

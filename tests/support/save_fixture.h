@@ -60,7 +60,9 @@ void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8
 // Everything about a match that a save keeps, as text: board, tiles, units, ghosts, stations and
 // their queues and territory, factions with their incomes, counts, turn records and computer
 // memory (units named by faction and index among its living units). Equal for equal matches.
-std::string match_fingerprint(const qv::Game& game);
+// Without `withCounts` the factions' counts by type (which a save does not keep, and a rebuilt match
+// counts again from the units) are left out.
+std::string match_fingerprint(const qv::Game& game, bool withCounts = true);
 
 // Offsets of the fields of one tile record in a saved game (for tests that damage a file).
 struct TileRecordAt {
