@@ -422,7 +422,59 @@ TEST_F(SaveGameTest, AFactionWithoutUnitsWritesACompleteEmptyBlock) {
   EXPECT_EQ(saved->loadedGame->playerSnapshots[2].size(), 2u);
 }
 
+// A faction whose planner is at work on its turn.
+class PlanningFaction : public qv::Player {
+ public:
+  using Player::Player;
+  bool planner_running() const override { return true; }
+};
+
+TEST_F(SaveGameTest, ASaveThatCannotBeMadeLeavesThePreviousFileAlone) {
+  Scenario s;
+  ASSERT_EQ(qvtest::save_match(*s.match.game, path("keep.qvsav"), s.view), platform::OK);
+  const std::vector<std::uint8_t> before = qvtest::read_bytes(path("keep.qvsav"));
+
+  qv::Game empty(3);  // no board, no factions
+  EXPECT_EQ(qvtest::save_match(empty, path("keep.qvsav")), platform::ERR_INVALID_PARAMETER);
+  EXPECT_EQ(qvtest::read_bytes(path("keep.qvsav")), before);
+
+  // A computer faction at work on its turn: its memory is not to be read.
+  qv::Game planning(3);
+  planning.set_arena(qvtest::make_arena(4, 4, {}, {}));
+  std::vector<std::unique_ptr<qv::Player>> factions;
+  factions.push_back(std::make_unique<qv::Player>(&planning, 0, 0));
+  factions.push_back(std::make_unique<PlanningFaction>(&planning, 1, 1));
+  planning.set_players(std::move(factions));
+  EXPECT_EQ(qvtest::save_match(planning, path("keep.qvsav")), platform::ERR_INVALID_PARAMETER);
+  EXPECT_EQ(qvtest::read_bytes(path("keep.qvsav")), before);
+
+  // A file opened for reading is not written.
+  SavedGame reading(path("keep.qvsav"));
+  EXPECT_EQ(reading.save(*s.match.game, s.view), platform::ERR_INVALID_PARAMETER);
+  reading.close();
+  EXPECT_EQ(qvtest::read_bytes(path("keep.qvsav")), before);
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename(), "keep.qvsav") << "no temporary file is left behind";
+}
+
 class SaveFileTest : public qvtest::DataHomeTest {};
+
+TEST_F(SaveFileTest, NamesThatWouldLeaveTheSaveFolderAreRefused) {
+  qv::QVIO::init_directories();
+  Scenario s;
+  const std::filesystem::path folder = qv::QVIO::PATH_SAVE();
+  for (const char* name : {"../out.qvsav", "sub/out.qvsav", "sub\\out.qvsav", "/tmp/out.qvsav", "..", ".", "",
+                           "C:out.qvsav"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(qv::QVIO::save_file(*s.match.game, name, s.view), platform::ERR_INVALID_PARAMETER);
+    EXPECT_EQ(qv::QVIO::load_header(name)->get_error(), platform::ERR_INVALID_PARAMETER);
+    std::shared_ptr<SavedGame> whole = qv::QVIO::load_file(name);
+    EXPECT_EQ(whole->get_error(), platform::ERR_INVALID_PARAMETER);
+    EXPECT_EQ(whole->loadedGame, nullptr);
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "out.qvsav"));
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
 
 TEST_F(SaveFileTest, AFailedWriteKeepsThePreviousSaveWhole) {
   qv::QVIO::init_directories();

@@ -105,11 +105,12 @@ platform::Error QVIO::save_file(const Game& game, std::string_view filename, con
 
 namespace {
 
-template <typename Pointer>
-Pointer open_saved_game(std::string_view filename) {
+// A saved game of the save folder opened for reading; a name that is no plain file name gives an
+// object that holds the error.
+std::unique_ptr<SavedGame> open_saved_game(std::string_view filename) {
   std::filesystem::path path;
   const platform::Error checked = QVIO::save_path(filename, path);
-  Pointer saved(new SavedGame(path, platform::File::READ));
+  auto saved = std::make_unique<SavedGame>(path, platform::File::READ);
   if (checked != platform::OK) saved->error = checked;
   return saved;
 }
@@ -117,13 +118,13 @@ Pointer open_saved_game(std::string_view filename) {
 }  // namespace
 
 std::unique_ptr<SavedGame> QVIO::load_header(std::string_view filename) {
-  auto saved = open_saved_game<std::unique_ptr<SavedGame>>(filename);
+  std::unique_ptr<SavedGame> saved = open_saved_game(filename);
   saved->load_header();
   return saved;
 }
 
 std::shared_ptr<SavedGame> QVIO::load_file(std::string_view filename) {
-  auto saved = open_saved_game<std::shared_ptr<SavedGame>>(filename);
+  std::shared_ptr<SavedGame> saved = open_saved_game(filename);
   saved->load_game();
   return saved;
 }

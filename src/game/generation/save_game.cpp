@@ -88,18 +88,18 @@ LoadedGame& LoadedGame::operator=(LoadedGame&&) noexcept = default;
 
 SavedGame::SavedGame(const std::filesystem::path& path, platform::File::Mode mode) : file(path, mode) {}
 
-SavedGame::~SavedGame() {
-  if (file.is_open()) file.close();
-}
+SavedGame::~SavedGame() { close(); }
 
 platform::Error SavedGame::get_error() const { return error != platform::OK ? error : file.get_error(); }
 
 platform::Error SavedGame::close() {
-  if (file.is_open()) {
-    const platform::Error closed = file.close();
-    if (error == platform::OK && closed != platform::OK) error = closed;
+  if (!file.is_open()) return get_error();
+  if (error != platform::OK) {
+    // A save that stopped on its own error must not replace the previous file.
+    file.discard();
+    return error;
   }
-  return error;
+  return file.close();
 }
 
 bool SavedGame::corrupt(const std::string& why) {
@@ -112,8 +112,14 @@ bool SavedGame::corrupt(const std::string& why) {
 
 platform::Error SavedGame::save(const Game& game, const SaveView& view) {
   if (const platform::Error e = get_error(); e != platform::OK) return e;
-  if (file.get_mode() != platform::File::WRITE || !game.arena) return platform::ERR_INVALID_PARAMETER;
   const std::vector<Player*>& players = game.get_players();
+  // Nothing to save without a board, and a computer faction's memory cannot be read while its
+  // planner works on it.
+  const bool planning = std::any_of(players.begin(), players.end(), [](const Player* p) { return p->planner_running(); });
+  if (file.get_mode() != platform::File::WRITE || !game.arena || players.empty() || planning) {
+    error = platform::ERR_INVALID_PARAMETER;
+    return error;
+  }
   const int P = static_cast<int>(players.size());
   const Arena& arena = *game.arena;
   std::vector<LivingUnits> living;

@@ -130,10 +130,13 @@ class SavedGame {
 
   // The object's own error when there is one, else the file's.
   platform::Error get_error() const;
-  // Closes the file; in write mode this is where the target is replaced. Returns get_error().
+  // Closes the file; in write mode this is where the target is replaced, unless saving failed.
+  // Returns get_error().
   platform::Error close();
 
-  // Writes the whole match. The match is left as it was.
+  // Writes the whole match. The match is left as it was. ERR_INVALID_PARAMETER (and nothing
+  // replaced on close) for a file not opened for writing, a match without a board or factions, or
+  // a match whose computer faction is planning its turn.
   platform::Error save(const Game& game, const SaveView& view = {});
   platform::Error load_header();
   // Reads everything; none on failure (see get_error). The result is also kept in loadedGame.
