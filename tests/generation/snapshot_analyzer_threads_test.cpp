@@ -92,8 +92,7 @@ TEST_F(AnalyzerTest, PointsSpanTheDisplayAndLinesRevealOneAfterAnother) {
       EXPECT_EQ(lines[i]->position, glm::vec2(0.0f, -PADDING));
       ASSERT_TRUE(lines[i]->mesh) << key;
     }
-    const qv::Color c = QV::get_player_color(match.player(0).color);
-    EXPECT_EQ(lines[2]->color, (platform::Color{c.r, c.g, c.b, c.a}));
+    EXPECT_EQ(lines[2]->color, QV::get_player_color(match.player(0).color));
   }
   // The faction eliminated early gets no right extension: its ribbon ends at its last point.
   auto right_end = [](const qv::GraphLine& line) {

@@ -146,8 +146,7 @@ void SnapshotAnalyzer::run(int thisPlayer, glm::vec2 displayAreaSize, int displa
       // The line of a faction that lasted to the last turn reaches past the last point; one that
       // was eliminated early ends at its last record.
       const bool full = std::abs(static_cast<double>(totalTurns) - static_cast<double>(points.size())) <= 0.0001;
-      const Color c = QV::get_player_color(p->color);
-      line->create_mesh(points, LINE_WIDTH, series.maxLength, platform::Color{c.r, c.g, c.b, c.a}, LEFT_EXTENSION,
+      line->create_mesh(points, LINE_WIDTH, series.maxLength, QV::get_player_color(p->color), LEFT_EXTENSION,
                         full ? RIGHT_EXTENSION : 0.0);
       line->delay = LINE_DELAY_STEP * static_cast<double>(made.size());
       line->position = glm::vec2(0.0f, static_cast<float>(-displayPadding));
