@@ -9,10 +9,12 @@
 #include "game/foundation/qv.h"
 #include "game/foundation/qvio.h"
 #include "game/generation/save_game.h"
+#include "game/generation/save_loader.h"
 #include "game/match/build_item.h"
 #include "game/match/command_station.h"
 #include "game/match/ghost_unit.h"
 #include "game/match/qvtile.h"
+#include "game/match/unit_models.h"
 #include "game/match/unit_table.h"
 #include "support/data_home.h"
 #include "support/file_size_limit.h"
@@ -335,6 +337,63 @@ TEST_F(SaveGameTest, AUnitOfATypeWithoutModelIsSkippedAndTheLoadGoesOn) {
   for (const auto& faction : saved->loadedGame->playerMemory[1])
     for (const auto& [type, ships] : faction.ships)
       for (const auto& e : ships) EXPECT_TRUE(e.unit != nullptr || e.id > 0);
+}
+
+TEST_F(SaveGameTest, TheRebuildStepsThroughItsPhasesOneSliceACall) {
+  // A save without ghosts whose local Nighthawk cannot be rebuilt (an empty entry), and whose
+  // computer faction claims a difficulty beyond the hardest.
+  Scenario s;
+  s.match.tile(10, 1).ghostUnit->queue_free();
+  s.match.tile(10, 1).ghostUnit = nullptr;
+  ASSERT_EQ(qvtest::save_match(*s.match.game, path("steps.qvsav"), s.view), platform::OK);
+  std::vector<std::uint8_t> bytes = qvtest::read_bytes(path("steps.qvsav"));
+  const std::size_t H = 49 + 36;
+  const std::size_t local = qvtest::read_u64(bytes, H + 43);
+  bytes[qvtest::read_u64(bytes, qvtest::read_u64(bytes, local) + 8)] = QV::UNIT_MPA;
+  const std::size_t computer = qvtest::read_u64(bytes, H + 43 + 8);
+  bytes[computer + 13 + bytes[computer + 11]] = 9;
+  qvtest::write_bytes(path("steps.qvsav"), bytes);
+  testing::internal::CaptureStdout();
+  std::shared_ptr<SavedGame> saved = qvtest::read_save(path("steps.qvsav"));
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(saved->get_error(), platform::OK);
+
+  platform::SceneTree tree;
+  qv::register_unit_models(tree.scenes());
+  auto root = std::make_unique<qv::Game>(0);
+  qv::Game& game = *root;
+  game.set_arena(std::make_unique<qv::Arena>());
+  tree.get_root()->add_child(std::move(root));
+  qv::SaveLoader loader(game, saved);
+  EXPECT_EQ(loader.totalUnits, 3 + 2 + 0);
+  struct Call {
+    int step;
+    double progress;
+  };
+  std::vector<Call> calls;
+  for (int i = 0; i < 1000; ++i) {
+    const int step = loader.loadStep;
+    const bool done = loader.load_step(1.0 / 60.0);
+    calls.push_back({step, loader.current_progress.progress});
+    if (done) break;
+  }
+  ASSERT_FALSE(calls.empty());
+  EXPECT_TRUE(loader.current_progress.done);
+  auto calls_of = [&](int step) {
+    std::vector<double> progress;
+    for (const Call& c : calls)
+      if (c.step == step) progress.push_back(c.progress);
+    return progress;
+  };
+  // Units: three entries of the local faction (the empty one counts), then the computer's two,
+  // never two factions in one call; the faction without units is passed over.
+  EXPECT_EQ(calls_of(6), (std::vector<double>{0.6, 1.0, 0.0}));
+  EXPECT_EQ(calls_of(7), (std::vector<double>{0.0})) << "no ghosts: the phase ends in one call";
+  EXPECT_EQ(calls_of(9), (std::vector<double>{1.0}));
+  EXPECT_EQ(game.get_player(0)->get_all_units().size(), 2u);
+  EXPECT_EQ(static_cast<qv::Player_AI*>(game.get_player(1))->difficulty, qv::Opts::AI_HARD);
+  EXPECT_EQ(game.get_player(0)->color, 0);
+  EXPECT_EQ(game.playerTurn, 0);
 }
 
 TEST_F(SaveGameTest, RandomDamageNeverCrashesTheReader) {
