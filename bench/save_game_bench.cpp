@@ -80,10 +80,13 @@ void BM_ReadWholeGame(benchmark::State& state) {
 void BM_RebuildMatch(benchmark::State& state) {
   SavedMatchFiles& f = files(static_cast<int>(state.range(0)));
   if (!f.saved) return state.SkipWithError("no save");
+  std::int64_t frames = 0;
   for (auto _ : state) {
     qvtest::RebuiltMatch rebuilt(qvtest::read_save(f.path));
-    if (!rebuilt.build()) return state.SkipWithError("rebuild failed");
+    if (!rebuilt.build() || rebuilt.game->get_players().empty()) return state.SkipWithError("rebuild failed");
+    frames += rebuilt.frames;
   }
+  state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
   label(state, f);
 }
 

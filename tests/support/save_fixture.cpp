@@ -117,7 +117,7 @@ class UnitNames {
     for (const qv::Player* p : game.get_players()) {
       int index = 0;
       for (const qv::Unit* u : p->get_all_units())
-        if (u->is_alive()) names_[u] = "u" + std::to_string(p->get_player_number()) + ":" + std::to_string(index++);
+        if (u->is_alive()) names_[u] = name_of(p->get_player_number(), index++);
     }
   }
   std::string operator()(const qv::Unit* unit) const {
@@ -126,11 +126,20 @@ class UnitNames {
   }
 
  private:
+  static std::string name_of(int faction, int index) {
+    std::ostringstream name;
+    name << 'u' << faction << ':' << index;
+    return name.str();
+  }
   std::unordered_map<const qv::Unit*, std::string> names_;
 };
 
 std::string ref_name(const qv::UnitRef& ref, const UnitNames& names) {
-  if (ref.is_id()) return "#" + std::to_string(ref.id);
+  if (ref.is_id()) {
+    std::ostringstream id;
+    id << '#' << ref.id;
+    return id.str();
+  }
   return names(ref.get());
 }
 

@@ -66,8 +66,7 @@ class QVIO {
   static platform::Error save_path(std::string_view filename, std::filesystem::path& out);
   // Whether the save folder holds a file of that name.
   static bool save_exists(std::string_view filename);
-  // Opens a saved game in the save folder for reading or writing. This is the seam that
-  // `save_file`, `load_header` and `load_file` build on once SavedGame exists.
+  // Opens a saved game in the save folder for reading or writing.
   static platform::Error open_save(std::string_view filename, platform::File::Mode mode, platform::File& out);
   // Writes the match to a saved game in the save folder. The previous file of that name stays whole
   // unless the whole new file was written. Returns the first error on the way, OK when none.
