@@ -87,6 +87,7 @@ TEST_F(NewMatchOnScreen, EachFrameSubmitsTheBoardAndTheUnitsTheLocalPlayerSees) 
     else if (d.material == view->stars->starMat1 || d.material == view->stars->starMat2) ++starBodies;
     else if (d.material->get_shader() == "glow") ++glows;
     else if (d.material->has_shader_param("albedo_paint")) ++units;
+    else if (d.material->get_shader() == "range_indicator") continue;  // the selected unit's highlight
     else ++markers;
   }
   EXPECT_EQ(grid, 8);

@@ -6,6 +6,7 @@
 #include "game/board/resources.h"
 #include "game/foundation/opts.h"
 #include "game/generation/loader.h"
+#include "game/hud/hud.h"
 #include "game/match/arena.h"
 
 namespace qv {
@@ -16,6 +17,7 @@ MatchScene make_new_match_scene(const Opts& settings, std::optional<unsigned> se
   Game& game = *scene.root;
   game.set_arena(std::make_unique<Arena>());
   scene.view = game.add_child(std::make_unique<BoardView>(game, settings));
+  scene.hud = attach_hud(game);
   auto driver = std::make_unique<Loader>(settings);
   driver->seed = seed;
   driver->computerFactory = [](Game& g, int num, int color, int difficulty) -> std::unique_ptr<Player> {

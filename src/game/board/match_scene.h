@@ -8,14 +8,16 @@
 namespace qv {
 
 class BoardView;
+class HUD;
 class Opts;
 
 // A new match as the game opens it: the match root with its board, the board's presentation
-// (BoardView) and the loading driver for the settings' new match. The match is generated frame
+// (BoardView), the in-game interface (HUD) and the loading driver for the settings' new match. The match is generated frame
 // by frame once the root is in a tree; computer factions are played by the computer player.
 struct MatchScene {
   std::unique_ptr<Game> root;
   BoardView* view = nullptr;
+  HUD* hud = nullptr;
 };
 
 MatchScene make_new_match_scene(const Opts& settings, std::optional<unsigned> seed = std::nullopt);
