@@ -17,6 +17,9 @@
 #include "game/match/unit.h"
 #include "game/match/unit_models.h"
 #include "game/ui/styles.h"
+#include "game/board/camera_control.h"
+#include "game/board/grid_control.h"
+#include "game/match/qvtile.h"
 #include "platform/sdl/app.h"
 #include "platform/ui/gui.h"
 
@@ -140,6 +143,45 @@ TEST_F(ActionBarOnScreen, TheBarStandsAtTheBottomCentreWithLabelledButtonsAndSho
   const RectStats stillOn = stats_in(shot, del->get_global_rect());
   EXPECT_NEAR(stillOn.mean, enabled.mean, 5.0);
   EXPECT_GT(std::abs(disabled.mean - stillOn.mean), 8.0) << "disabled " << disabled.mean << " enabled " << stillOn.mean;
+}
+
+TEST_F(ActionBarOnScreen, MoveHighlightsTheReachableTilesOnTheBoard) {
+  qv::Actions* bar = hud_->get_action_buttons();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(bar->get_button("Move"), nullptr);
+  ASSERT_FALSE(bar->get_button("Move")->is_disabled());
+  qv::Unit* unit = bar->unit();
+  // An empty reachable tile in view, away from stars, asteroids and the bar.
+  const platform::Camera3D camera = view_->camera->cam->get_camera3d();
+  qv::QVTile* target = nullptr;
+  glm::ivec2 at{0};
+  for (qv::QVTile* t : unit->get_movement_range()) {
+    const glm::vec2 p = camera.unproject_position(t->get_world_loc_3d(), {float(W), float(H)});
+    if (p.x < 40 || p.y < 40 || p.x > W - 40 || p.y > H - 120) continue;
+    if (t->has_star() || t->has_asteroid() || t->get_unit() != nullptr) continue;
+    bool quiet = true;
+    for (qv::QVTile* n : t->get_surrounding()) quiet = quiet && !n->has_star();
+    if (!quiet) continue;
+    target = t;
+    at = glm::ivec2(p);
+    break;
+  }
+  ASSERT_NE(target, nullptr);
+  // Away from the hover preview of the default state.
+  view_->grid->hide();
+  bar->clear_action(false);
+  for (int i = 0; i < 60; ++i) {
+    app_->scene_tree().iteration(1.0 / 60.0);
+    frame();
+  }
+  const int before = brightness(frame(), at.x, at.y);
+  bar->move();
+  for (int i = 0; i < 30; ++i) {
+    app_->scene_tree().iteration(1.0 / 60.0);
+    frame();
+  }
+  const int after = brightness(frame(), at.x, at.y);
+  EXPECT_GT(after, before + 120) << "the tile at (" << target->x << ", " << target->y << ") is highlighted";
 }
 
 }  // namespace
