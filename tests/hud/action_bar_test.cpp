@@ -8,6 +8,7 @@
 
 #include "game/match/build_item.h"
 #include "game/match/combat.h"
+#include "game/foundation/qv_math.h"
 #include "game/match/player.h"
 #include "game/match/unit_table.h"
 #include "hud/hud_fixture.h"
@@ -90,6 +91,24 @@ TEST(ActionBar, PressingMoveAgainOrRightClickingEndsTheActionAndKeepsTheSelectio
   m.right_click();
   EXPECT_EQ(m.view->mouse->get_selected_tile(), nullptr);
   EXPECT_EQ(m.bar(), nullptr) << "clearing the selection closes the bar";
+}
+
+TEST(ActionBar, ACargoShipsBarShowsTheStationAreaAroundTheHoveredTileWhenNoActionRuns) {
+  HudMatch m(16, 14);
+  m.place(0, QV::UNIT_CARGOSHIP, 6, 6);
+  m.frames(1);
+  m.select_tile(6, 6);
+  m.settle_ui();
+  const std::vector<qv::QVTile*> area = qv::Math::get_tile_range(&m.tile(6, 6), QV::COMMAND_STATION_RESOURCE_RANGE);
+  ASSERT_NE(m.indicators->get_range_indicator(), nullptr);
+  EXPECT_EQ(m.indicators->current_tiles(), area) << "the default state: the area a station here would collect";
+
+  m.press("Move");
+  EXPECT_NE(m.indicators->current_tiles(), area);
+  m.press("Move");
+  EXPECT_FALSE(m.bar()->is_action_active());
+  ASSERT_NE(m.indicators->get_range_indicator(), nullptr) << "toggling Move off draws the default state again";
+  EXPECT_EQ(m.indicators->current_tiles(), area);
 }
 
 TEST(ActionBar, AUnitWithNowhereToGoHighlightsNothingAndEmitsNothingButTheActionRuns) {
