@@ -73,9 +73,7 @@ TEST(ActionBar, SelectMoveAndTargetMovesTheUnitWithButtonsDisabledWhileItFlies) 
 TEST(ActionBar, PressingMoveAgainOrRightClickingEndsTheActionAndKeepsTheSelection) {
   HudMatch m(14, 12);
   m.place(0, QV::UNIT_NIGHTHAWK, 5, 5);
-  m.frames(1);
-  m.select_tile(5, 5);
-  m.settle_ui();
+  m.open_bar(5, 5);
   m.press("Move");
   ASSERT_TRUE(m.bar()->is_action_active());
   m.press("Move");
@@ -96,9 +94,7 @@ TEST(ActionBar, PressingMoveAgainOrRightClickingEndsTheActionAndKeepsTheSelectio
 TEST(ActionBar, ACargoShipsBarShowsTheStationAreaAroundTheHoveredTileWhenNoActionRuns) {
   HudMatch m(16, 14);
   m.place(0, QV::UNIT_CARGOSHIP, 6, 6);
-  m.frames(1);
-  m.select_tile(6, 6);
-  m.settle_ui();
+  m.open_bar(6, 6);
   const std::vector<qv::QVTile*> area = qv::Math::get_tile_range(&m.tile(6, 6), QV::COMMAND_STATION_RESOURCE_RANGE);
   ASSERT_NE(m.indicators->get_range_indicator(), nullptr);
   EXPECT_EQ(m.indicators->current_tiles(), area) << "the default state: the area a station here would collect";
@@ -115,9 +111,7 @@ TEST(ActionBar, AUnitWithNowhereToGoHighlightsNothingAndEmitsNothingButTheAction
   HudMatch m(14, 12);
   m.place(0, QV::UNIT_NIGHTHAWK, 5, 5);
   for (qv::QVTile* t : m.tile(5, 5).get_surrounding()) m.place(0, QV::UNIT_NIGHTHAWK, t->x, t->y);
-  m.frames(1);
-  m.select_tile(5, 5);
-  m.settle_ui();
+  m.open_bar(5, 5);
   m.press("Move");
   EXPECT_TRUE(m.initiated.empty());
   EXPECT_EQ(m.indicators->get_range_indicator(), nullptr);
@@ -130,9 +124,7 @@ TEST(ActionBar, ChoosingASeenUnitOutsideTheHighlightSelectsItInsteadAndAnEmptyTi
   HudMatch m(16, 12);
   m.place(0, QV::UNIT_NIGHTHAWK, 5, 5);
   qv::Unit& other = m.place(0, QV::UNIT_NIGHTHAWK, 11, 5);
-  m.frames(1);
-  m.select_tile(5, 5);
-  m.settle_ui();
+  m.open_bar(5, 5);
   m.press("Move");
   ASSERT_FALSE(has(m.indicators->current_tiles(), &m.tile(11, 5)));
   ASSERT_FALSE(has(m.indicators->current_tiles(), &m.tile(12, 9)));
@@ -170,9 +162,7 @@ TEST(ActionBarAttack, HoverPredictsBothLossesAndSelectingAttacks) {
   qv::QVTile& b = neighbour(m, 5, 5, 3);
   qv::Unit& enemy = m.place(1, QV::UNIT_NIGHTHAWK, a.x, a.y);
   qv::Unit& cargo = m.place(1, QV::UNIT_CARGOSHIP, b.x, b.y);
-  m.frames(1);
-  m.select_tile(5, 5);
-  m.settle_ui();
+  m.open_bar(5, 5);
   m.press("Attack");
   ASSERT_EQ(m.initiated, (std::vector<int>{Actions::ATTACK}));
 
@@ -208,9 +198,7 @@ TEST(ActionBarAttack, AnEnemyThatIsStillAnimatingIsNotAttacked) {
   qv::Unit& hawk = m.place(0, QV::UNIT_NIGHTHAWK, 5, 5);
   qv::QVTile& a = neighbour(m, 5, 5, 1);
   qv::Unit& enemy = m.place(1, QV::UNIT_NIGHTHAWK, a.x, a.y);
-  m.frames(1);
-  m.select_tile(5, 5);
-  m.settle_ui();
+  m.open_bar(5, 5);
   m.press("Attack");
   // The enemy is busy with an attack of its own on another unit.
   qv::QVTile& c = neighbour(m, a.x, a.y, 0);
@@ -231,9 +219,7 @@ TEST(ActionBarMpa, ADamagedCargoShipBelowCapacityIsAskedStrengthOrCargo) {
   giver.set_mpa(2);
   receiver.set_mpa(1);
   receiver.set_strength(5);
-  m.frames(1);
-  m.select_tile(5, 5);
-  m.settle_ui();
+  m.open_bar(5, 5);
   m.press("MPA");
   EXPECT_EQ(m.initiated, (std::vector<int>{Actions::MPA}));
   EXPECT_TRUE(std::find(m.indicators->current_tiles().begin(), m.indicators->current_tiles().end(), &n) !=
@@ -285,9 +271,7 @@ TEST(ActionBarMpa, AFullStationPaysWithAPaidMpaItemAndKeepsItsStock) {
   station.set_mpa(QV::COMMAND_STATION_MAX_MPA);
   station.set_build(paid_item(QV::UNIT_MPA));
   hawk.set_strength(4);
-  m.frames(1);
-  m.select_tile(5, 5);
-  m.settle_ui();
+  m.open_bar(5, 5);
   m.press("MPA");
   m.select_tile(n.x, n.y);
   m.settle_ui();
@@ -319,9 +303,7 @@ TEST(ActionBarStation, AFullCargoShipFoundsAStationThatCannotAttackThisTurn) {
   HudMatch m(16, 14, 2, StationSite::terrain);
   qv::Unit& ship = m.place(0, QV::UNIT_CARGOSHIP, 6, 6);
   ship.set_mpa(QV::CARGOSHIP_MAX_MPA);
-  m.frames(1);
-  m.select_tile(6, 6);
-  m.settle_ui();
+  m.open_bar(6, 6);
   ASSERT_FALSE(m.button("CommandStation")->is_disabled());
   m.press("CommandStation");
   m.frames(1);
@@ -359,9 +341,7 @@ TEST(ActionBarStation, FoundingIsRefusedWithTheMatchingMessageAndChangesNothing)
     qv::Unit& ship = m.place(0, QV::UNIT_CARGOSHIP, 6, 6);
     if (c.inTerritory) m.place(1, QV::UNIT_COMMAND_STATION, 6, 9);
     ship.set_mpa(c.mpa);
-    m.frames(1);
-    m.select_tile(6, 6);
-    m.settle_ui();
+    m.open_bar(6, 6);
     ASSERT_NE(m.bar(), nullptr);
     m.bar()->command_station();
     m.settle_ui();
@@ -376,9 +356,7 @@ TEST(ActionBarDelete, DeletingAsksFirstAndConfirmingDestroysTheUnit) {
   HudMatch m(14, 12);
   qv::Unit& hawk = m.place(0, QV::UNIT_NIGHTHAWK, 5, 5);
   m.place(0, QV::UNIT_NIGHTHAWK, 9, 9);
-  m.frames(1);
-  m.select_tile(5, 5);
-  m.settle_ui();
+  m.open_bar(5, 5);
   m.press("Delete");
   m.settle_ui();
   ASSERT_NE(m.only_dialog(), nullptr);
@@ -409,9 +387,7 @@ TEST(ActionBarLaunch, APaidShipLandsOnlyOnAFreeTileBesideTheStation) {
   m.place(1, QV::UNIT_NIGHTHAWK, taken.x, taken.y);
   station.set_build(paid_item(QV::UNIT_NIGHTHAWK));
   const int before = m.match.player(0).unit_count();
-  m.frames(1);
-  m.select_tile(5, 5);
-  m.settle_ui();
+  m.open_bar(5, 5);
   ASSERT_FALSE(m.button("Launch")->is_disabled());
   m.press("Launch");
   EXPECT_EQ(m.initiated, (std::vector<int>{Actions::LAUNCH}));

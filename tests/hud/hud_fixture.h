@@ -96,6 +96,12 @@ class HudMatch {
     if (view->mouse->get_hovered_tile() != &tile(x, y)) click_tile(x, y);
     click_tile(x, y);
   }
+  // Selects the tile of a unit just placed and lets its bar's wipe play.
+  void open_bar(int x, int y) {
+    frames(1);
+    select_tile(x, y);
+    settle_ui();
+  }
   void key(platform::Key k) {
     match.tree.push_input(platform::InputEventKey(k, true));
     match.tree.push_input(platform::InputEventKey(k, false));

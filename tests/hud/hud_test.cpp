@@ -62,9 +62,7 @@ TEST(Hud, TheEndTurnKeyEndsTheLocalTurnOnlyWhenTheInterfaceIsFree) {
 TEST(Hud, ClosingTheFirstOfTwoMessageBoxesKeepsTheInterfaceDisabledAndTheSecondFreesIt) {
   HudMatch m(12, 10);
   m.place(0, QV::UNIT_NIGHTHAWK, 3, 3);
-  m.frames(1);
-  m.select_tile(3, 3);
-  m.settle_ui();
+  m.open_bar(3, 3);
   ASSERT_FALSE(m.button("Move")->is_disabled());
   qv::MessageDialog* first = m.hud->message("First");
   qv::MessageDialog* second = m.hud->message("Second");
