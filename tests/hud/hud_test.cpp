@@ -59,6 +59,20 @@ TEST(Hud, TheEndTurnKeyEndsTheLocalTurnOnlyWhenTheInterfaceIsFree) {
   EXPECT_EQ(m.match.game->playerTurn, 1);
 }
 
+TEST(Hud, AfterClickingTheBarTheEndTurnKeyStillEndsTheTurn) {
+  HudMatch m(12, 10);
+  m.place(0, QV::UNIT_NIGHTHAWK, 3, 3);
+  m.place(1, QV::UNIT_NIGHTHAWK, 8, 6);
+  m.open_bar(3, 3);
+  m.press("Move");
+  ASSERT_TRUE(m.bar()->is_action_active());
+  TurnWatch turns(*m.match.game);
+  m.key(Key::Enter);
+  EXPECT_EQ(m.bar(), nullptr) << "ending the turn closes the bar";
+  ASSERT_TRUE(m.match.run_until([&] { return !turns.started.empty(); }));
+  EXPECT_EQ(turns.started, (std::vector<int>{1}));
+}
+
 TEST(Hud, ClosingTheFirstOfTwoMessageBoxesKeepsTheInterfaceDisabledAndTheSecondFreesIt) {
   HudMatch m(12, 10);
   m.place(0, QV::UNIT_NIGHTHAWK, 3, 3);

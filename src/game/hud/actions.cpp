@@ -113,7 +113,9 @@ Actions::~Actions() = default;
 platform::Button* Actions::add_action_button(const std::string& name) {
   auto button = std::make_unique<platform::Button>(name, platform::tr(label_of(name)));
   button->set_custom_minimum_size({BUTTON_WIDTH, BUTTON_HEIGHT});
-  button->set_focus_mode(platform::FocusMode::All);
+  // Clicks leave the keyboard to the match (Enter and Space end the turn); set_focused hands it
+  // to the bar.
+  button->set_focus_mode(platform::FocusMode::None);
   platform::Button* made = add_child(std::move(button));
   platform::Weak<Actions> self(this);
   auto wire = [&](auto operation) {
@@ -267,13 +269,14 @@ void Actions::set_disabled(bool disable) {
 }
 
 void Actions::set_focused() {
+  platform::BaseButton* first = nullptr;
   for (platform::Node* child : get_children()) {
     auto* b = dynamic_cast<platform::BaseButton*>(child);
-    if (b != nullptr && !b->is_disabled()) {
-      b->grab_focus();
-      return;
-    }
+    if (b == nullptr) continue;
+    b->set_focus_mode(platform::FocusMode::All);
+    if (first == nullptr && !b->is_disabled()) first = b;
   }
+  if (first != nullptr) first->grab_focus();
 }
 
 // --- the default state and ending an action ---
