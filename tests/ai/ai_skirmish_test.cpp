@@ -223,6 +223,19 @@ TEST(AI_Task_CargoRepair, HealCappedAtFullStrength) {
   EXPECT_EQ(loadout.types[QV::UNIT_MPA], 2);
 }
 
+// Runs when the chain reaches it and notes the faction's station count at that moment.
+class CountProbe : public qv::AI_Task {
+ public:
+  explicit CountProbe(qv::Player_AI& faction) : AI_Task(faction) {}
+  void exec() override {
+    ran = true;
+    stationsCounted = player->loadout->types[QV::UNIT_COMMAND_STATION];
+    next_task();
+  }
+  bool ran = false;
+  int stationsCounted = -1;
+};
+
 TEST(AI_Task_BuildStation, FullCargoShipOnItsSiteFoundsAStationAtOnce) {
   AiMatch m(24, 12, 2, [](int x, int y) { return qvtest::TileTerrain{-1, x == 9 && y == 6, (x == 7 || x == 8) && y == 4}; });
   m.place(0, QV::UNIT_NIGHTHAWK, 22, 10);
@@ -236,7 +249,17 @@ TEST(AI_Task_BuildStation, FullCargoShipOnItsSiteFoundsAStationAtOnce) {
   auto task = std::make_shared<qv::AI_Task_BuildStation>(m.ai(1), area);
   ASSERT_TRUE(task->assign(cargo, 1.0));
   m.ai(1).tasksFinished = false;
+  // The next task of the chain already sees the new station counted (the planner may run as soon
+  // as the chain has nothing left).
+  auto probe = std::make_shared<CountProbe>(m.ai(1));
+  m.ai(1).executableTasks.push_back(probe);
+  // A planner past its main loop: the station hands the chain on as it enters the board.
+  m.ai(1).mai->loopFin = true;
+  m.ai(1).ai_thread = std::thread([] {});
   task->exec();
+  ASSERT_TRUE(probe->ran);
+  EXPECT_EQ(probe->stationsCounted, 1);
+  EXPECT_TRUE(m.ai(1).tasksFinished);
   ASSERT_EQ(m.ai(1).get_command_stations().size(), 1u);
   qv::CommandStation* station = m.ai(1).get_command_stations().front();
   EXPECT_EQ(station->get_tile(), site);
