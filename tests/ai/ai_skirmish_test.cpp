@@ -448,4 +448,49 @@ TEST(AI_Skirmish, StationSwitchesWhenTheNewItemOutratesThePaidShareOfTheCurrent)
   }
 }
 
+// Each exploration candidate draws its tie-break once, before the sort: the planner's random source
+// has moved on by exactly one draw per candidate, however the sort compared them.
+TEST(AI_Skirmish, ExplorationTieBreaksDrawnOncePerCandidateBeforeSorting) {
+  AiMatch m(30, 14, 2);
+  m.place(0, QV::UNIT_NIGHTHAWK, 28, 12);
+  m.place(1, QV::UNIT_NIGHTHAWK, 6, 6);
+  m.place(1, QV::UNIT_GAUMOND, 8, 8);
+  Planner p(m);
+  p.pass();
+  const std::size_t explorations = p.made<qv::AI_Task_Explore>().size();
+  ASSERT_GT(explorations, 1u);
+  platform::Random reference(3);
+  for (std::size_t i = 0; i < explorations * 2; ++i) reference.randf();
+  EXPECT_EQ(p.planner.random.randi(), reference.randi());
+}
+
+TEST(AI_Skirmish, CandidateOrder) {
+  AiMatch m(30, 14, 2);
+  qv::Unit& ship = m.place(1, QV::UNIT_NIGHTHAWK, 6, 6);
+  qv::Unit& enemy = m.place(0, QV::UNIT_NIGHTHAWK, 10, 6);
+  auto explore = [&](double mod, double tieBreak) {
+    auto task = std::make_shared<qv::AI_Task_Explore>(m.ai(1), m.tile(20, 6), 1.0);
+    task->priorityMod = mod;
+    qv::AI_Task_PossibleAssignment c(task, &ship);
+    c.tieBreak = tieBreak;
+    return c;
+  };
+  const auto before = [](const qv::AI_Task_PossibleAssignment& a, const qv::AI_Task_PossibleAssignment& b) {
+    return qv::AI_Skirmish::sort_possible_tasks(a, b);
+  };
+  // Urgencies within 0.001 of each other: the tie-breaks decide, either way round.
+  EXPECT_TRUE(before(explore(0.5, 0.2), explore(0.5009, 0.7)));
+  EXPECT_FALSE(before(explore(0.5009, 0.7), explore(0.5, 0.2)));
+  // Further apart: the more urgent first, whatever the tie-breaks.
+  EXPECT_TRUE(before(explore(0.502, 0.9), explore(0.5, 0.1)));
+  EXPECT_FALSE(before(explore(0.5, 0.1), explore(0.502, 0.9)));
+  // Any other pair by score, the exploration's included.
+  auto attack = std::make_shared<qv::AI_Task_AttackShip>(m.ai(1), qv::UnitRef(&enemy), enemy.get_tile());
+  const qv::AI_Task_PossibleAssignment onEnemy(attack, &ship);
+  const qv::AI_Task_PossibleAssignment far = explore(0.9, 0.0);
+  ASSERT_NE(onEnemy.score, far.score);
+  EXPECT_EQ(before(onEnemy, far), onEnemy.score > far.score);
+  EXPECT_EQ(before(far, onEnemy), far.score > onEnemy.score);
+}
+
 }  // namespace
