@@ -5,6 +5,7 @@
 #include "game/ai/ai_skirmish.h"
 #include "game/ai/ai_task.h"
 #include "game/foundation/qv_math.h"
+#include "game/match/combat.h"
 #include "game/match/unit_table.h"
 
 using qv::QV;
@@ -491,6 +492,31 @@ TEST(AI_Skirmish, CandidateOrder) {
   ASSERT_NE(onEnemy.score, far.score);
   EXPECT_EQ(before(onEnemy, far), onEnemy.score > far.score);
   EXPECT_EQ(before(far, onEnemy), far.score > onEnemy.score);
+}
+
+// Neither a Nighthawk nor a Thananos is sent at an Aurora that would strike back harder than they
+// strike it; a Gaumond beside them is.
+TEST(AI_Skirmish, ShipNotOfferedATargetThatStrikesBackHarder) {
+  AiMatch m(32, 14, 2);
+  qv::Unit& target = m.place(0, QV::UNIT_AURORA, 14, 7);
+  qv::Unit& nighthawk = m.place(1, QV::UNIT_NIGHTHAWK, 11, 7);
+  qv::Unit& thananos = m.place(1, QV::UNIT_THANANOS, 11, 9);
+  qv::Unit& gaumond = m.place(1, QV::UNIT_GAUMOND, 11, 5);
+  ASSERT_TRUE(target.get_tile()->is_visible(1));
+  const auto harms = [&](const qv::Unit& ship) {
+    const int a = qv::Combat::calc_attack_amount(ship, target, true);
+    return a > 0 && a >= qv::Combat::calc_counter_attack_amount(target, ship, true, target.get_strength() - a);
+  };
+  ASSERT_FALSE(harms(nighthawk));
+  ASSERT_FALSE(harms(thananos));
+  ASSERT_TRUE(harms(gaumond));
+  Planner p(m);
+  p.pass();
+  std::vector<const qv::Unit*> sent;
+  for (const auto& task : p.record->tasks)
+    if (auto attack = std::dynamic_pointer_cast<qv::AI_Task_AttackShip>(task); attack && attack->target.get() == &target)
+      sent.push_back(attack->unit.get());
+  EXPECT_EQ(sent, std::vector<const qv::Unit*>{&gaumond});
 }
 
 }  // namespace
