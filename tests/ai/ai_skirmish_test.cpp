@@ -519,4 +519,34 @@ TEST(AI_Skirmish, ShipNotOfferedATargetThatStrikesBackHarder) {
   EXPECT_EQ(sent, std::vector<const qv::Unit*>{&gaumond});
 }
 
+// The cargo ships' travel area leaves out an enemy station the faction remembers, with the tiles it
+// can fire on; an enemy station never seen and an ally's station take nothing out. The area is kept
+// until a station removal is first seen after a batch.
+TEST(AI_Skirmish, TravelAreaLeavesOutRememberedEnemyStationsAndTheirReach) {
+  AiMatch::Options options;
+  options.alliedAI = true;
+  AiMatch m(30, 20, 3, {}, options);
+  ASSERT_FALSE(m.ai(1).is_enemy(2));
+  qv::CommandStation& remembered = m.station(0, 6, 10);
+  qv::CommandStation& unseen = m.station(0, 24, 4);
+  qv::CommandStation& allied = m.station(2, 20, 15);
+  ASSERT_TRUE(m.memory(1).unit_sighted(remembered));
+  ASSERT_FALSE(m.memory(1).has_station(qv::UnitRef(&unseen)));
+  Planner p(m);
+  std::vector<qv::QVTile*> out = qv::Math::get_attack_tiles(remembered.get_tile(), remembered.attackRange, remembered.minAttackRange);
+  ASSERT_GT(out.size(), 6u);
+  out.push_back(remembered.get_tile());
+  const std::vector<qv::QVTile*> area = p.planner.get_available_cargo_travel_tiles();
+  EXPECT_EQ(area.size() + out.size(), m.game->arena->get_arena().size());
+  for (qv::QVTile* t : out) EXPECT_EQ(std::find(area.begin(), area.end(), t), area.end()) << t->x << "," << t->y;
+  for (qv::QVTile* t : {unseen.get_tile(), allied.get_tile()}) EXPECT_NE(std::find(area.begin(), area.end(), t), area.end());
+
+  // The station falls: the cached area stands until the removal is first seen after a batch.
+  m.player(0).remove_unit(remembered);
+  m.step();
+  EXPECT_EQ(p.planner.get_available_cargo_travel_tiles(), area);
+  p.planner.newDestroyedStations.push_back({false, &m.tile(6, 10), 0, 0});
+  EXPECT_EQ(p.planner.get_available_cargo_travel_tiles().size(), m.game->arena->get_arena().size());
+}
+
 }  // namespace
