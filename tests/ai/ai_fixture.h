@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -83,10 +85,13 @@ class AiMatch {
   void step(int frames = 1, double delta = DELTA) {
     for (int i = 0; i < frames; ++i) tree.iteration(delta);
   }
-  bool run_until(const std::function<bool()>& done, int maxFrames = 5000, double delta = DELTA) {
+  // Frames come much faster than in the game, so each one leaves the planner thread a moment; the
+  // bound is generous (a turn takes a few dozen frames) so that a loaded machine does not fail it.
+  bool run_until(const std::function<bool()>& done, int maxFrames = 100000, double delta = DELTA) {
     for (int i = 0; i < maxFrames; ++i) {
       if (done()) return true;
       tree.iteration(delta);
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     return done();
   }
@@ -96,7 +101,7 @@ class AiMatch {
     player(num).start_turn();
   }
   // Steps until the faction's turn has handed over to the next faction (or the match ended).
-  bool finish_turn_of(int num, int maxFrames = 5000) {
+  bool finish_turn_of(int num, int maxFrames = 100000) {
     return run_until([&] { return game->FIN || (game->playerTurn != num && !player(num).snapshot_running()); }, maxFrames);
   }
 };

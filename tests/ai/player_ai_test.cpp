@@ -164,3 +164,35 @@ TEST(Sorting, MergeSortIsSoundWithAnyComparator) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Gaumond of faction 1 explores toward an enemy it has not seen: the move that reveals it makes
+// the planner plan again in the same turn; on a fully shown board nothing is new.
+TEST(Player_AI, MoveThatRevealsAnEnemyMakesThePlannerPlanAgain) {
+  for (const bool fullyShown : {false, true}) {
+    aitest::AiOptions options;
+    options.allVis = fullyShown;
+    options.noFog = fullyShown;
+    AiMatch m(30, 3, 2, {}, options);  // a corridor: the only way to explore is east
+    m.place(1, QV::UNIT_COMMAND_STATION, 1, 1);
+    m.place(1, QV::UNIT_GAUMOND, 5, 1);
+    qv::Unit& enemy = m.place(0, QV::UNIT_THANANOS, 14, 1);
+    ASSERT_EQ(enemy.get_tile()->is_visible(1), fullyShown);
+    m.begin_turn(1);
+    ASSERT_TRUE(m.finish_turn_of(1));
+    if (fullyShown) EXPECT_EQ(m.ai(1).lastPlannerPasses, 1);
+    else EXPECT_GE(m.ai(1).lastPlannerPasses, 2);
+  }
+}
+
+TEST(Player_AI, ComputerFactionFactoryClampsTheDifficulty) {
+  AiMatch m(20, 12, 2);
+  auto faction = qv::make_computer_faction(*m.game, 1, 3, 7);
+  auto* ai = dynamic_cast<qv::Player_AI*>(faction.get());
+  ASSERT_NE(ai, nullptr);
+  EXPECT_EQ(ai->difficulty, qv::Opts::AI_HARD);
+  EXPECT_NE(dynamic_cast<qv::AILoadout*>(ai->loadout.get()), nullptr);
+}
+
+}  // namespace

@@ -138,7 +138,8 @@ TEST(Audio, NothingPlaysOutsideTheTreeOrWithoutAStream) {
 
 TEST(Audio, TheInterfaceSoundsAreMadeOnceAndAreNotSilent) {
   AudioTree t;
-  for (const char* name : {Audio::SOUND_CLICK, Audio::SOUND_NOTIFY, Audio::SOUND_SWISH, Audio::SOUND_CHIME_IN}) {
+  for (const char* name : {Audio::SOUND_CLICK, Audio::SOUND_NOTIFY, Audio::SOUND_SWISH, Audio::SOUND_CHIME_IN,
+                           Audio::SOUND_MESSAGE}) {
     const auto sound = t.audio->get_sound(name);
     ASSERT_NE(sound, nullptr) << name;
     EXPECT_EQ(t.audio->get_sound(name), sound) << name;
@@ -260,6 +261,67 @@ TEST(OneShotAudio, AFadeAskedForBeforeEnteringTheTreeRuns) {
   EXPECT_EQ(t.level(raw), 0.0);
   t.frame(0.15);
   EXPECT_NEAR(t.level(raw), 0.5, 1e-9);
+}
+
+// The in-game menu pauses the board: its sounds and their fades hold until the game goes on.
+TEST(OneShotAudio, ThePauseHoldsTheSoundAndItsFade) {
+  EffectTree t;
+  platform::Weak<OneShotAudio> effect(t.add(1.0));
+  effect->fade_out(0.5);
+  t.frame(0.25);
+  t.tree.set_pause(true);
+  t.frame(0.0);
+  t.frame(3.0);
+  ASSERT_TRUE(effect.is_valid());
+  EXPECT_NEAR(t.level(effect.get()), 0.5, 1e-9);
+  EXPECT_NEAR(effect->get_playback_position(), 0.25, 1e-9);
+  t.tree.set_pause(false);
+  t.frame(0.25);
+  EXPECT_FALSE(effect.is_valid());
+}
+
+TEST(OneShotAudio, TheEffectScenesBuildOneShotSoundsOnFX) {
+  EffectTree t;
+  qv::register_effect_sounds(t.tree.scenes());
+  for (const char* name : qv::EFFECT_SOUNDS) {
+    const std::string path = std::string(qv::EFFECT_SOUND_FOLDER) + name;
+    auto effect = t.tree.scenes().instantiate_as<OneShotAudio>(path);
+    ASSERT_NE(effect, nullptr) << path;
+    ASSERT_NE(effect->get_stream(), nullptr) << path;
+    EXPECT_EQ(effect->get_bus(), "FX");
+    const double length = effect->get_stream()->get_length();
+    EXPECT_GT(length, 0.2) << path;
+    EXPECT_LT(length, 3.0) << path;
+    EXPECT_EQ(effect->get_loop(), std::string(name) == "UnitEngine") << path;
+    // The sound is made once and shared by every instance.
+    EXPECT_EQ(t.tree.scenes().instantiate_as<OneShotAudio>(path)->get_stream(), effect->get_stream());
+
+    platform::Weak<OneShotAudio> placed(t.tree.get_root()->add_child(std::move(effect)));
+    placed->set_position({10.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(placed->is_playing()) << path;
+    if (placed->get_loop()) {
+      t.frame(length * 3);
+      EXPECT_TRUE(placed.is_valid()) << path;  // the engine runs until it fades out
+      placed->fade_out(0.35);
+      t.frame(0.2);
+      t.frame(0.2);
+    } else {
+      t.frame(length + 0.01);
+    }
+    EXPECT_FALSE(placed.is_valid()) << path;
+  }
+  EXPECT_EQ(t.server.get_voice_count(), 0);
+  EXPECT_EQ(qv::effect_sound("Nothing"), nullptr);
+}
+
+// The engine sound loops without a seam: its last sample leads into its first.
+TEST(OneShotAudio, TheEngineLoopsWithoutASeam) {
+  const auto engine = qv::effect_sound("UnitEngine");
+  const std::vector<float>& data = engine->get_data();
+  const float step = std::abs(data.front() - data.back());
+  float largest = 0.0f;
+  for (std::size_t i = 1; i < data.size(); ++i) largest = std::max(largest, std::abs(data[i] - data[i - 1]));
+  EXPECT_LE(step, largest * 1.01f);
 }
 
 }  // namespace

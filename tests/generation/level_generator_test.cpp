@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "game/ai/player_ai.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qv_math.h"
 #include "game/generation/simplex_generator.h"
@@ -14,7 +15,9 @@
 #include "game/match/unit.h"
 #include "game/match/unit_models.h"
 #include "platform/core/scene_tree.h"
+#include "game/board/mesh_block.h"
 #include "support/board_fixture.h"
+#include "support/match_builder.h"
 
 namespace {
 
@@ -131,6 +134,17 @@ TEST(LevelGenerator, LocalPlayerAndComputerFactionsComeFromTheSettings) {
   EXPECT_EQ(difficulties, std::vector<int>{Opts::AI_HARD});
   EXPECT_EQ(bench.game->get_player(1)->handle, "Commander ");
   EXPECT_TRUE(bench.game->get_player(1)->is_local_player());
+
+  // By default the computer factions are computer players of the settings' difficulty.
+  Bench plain;
+  auto standard = plain.generator(3, with_difficulty(Opts::AI_MEDIUM));
+  standard->load_step(0.0);
+  EXPECT_EQ(dynamic_cast<qv::Player_AI*>(plain.game->get_player(0)), nullptr);
+  for (int p = 1; p < 3; ++p) {
+    auto* computer = dynamic_cast<qv::Player_AI*>(plain.game->get_player(p));
+    ASSERT_NE(computer, nullptr);
+    EXPECT_EQ(computer->difficulty, Opts::AI_MEDIUM);
+  }
 }
 
 TEST(LevelGenerator, SeedIsKeptOrDrawnBelowTheLimit) {
@@ -442,4 +456,51 @@ TEST(Progress, OneOrMoreMeansDoneAndShowsFull) {
   EXPECT_EQ(progress.progress, 0.0);
   progress.set_progress(1.0);
   EXPECT_TRUE(progress.done);
+}
+
+TEST(LevelGenerator, GridAndAsteroidBlocksArePlacedAtTheirCornerWithSmallVertexPositions) {
+  // A 20 x 10 board in blocks of 8 x 8: 3 columns of blocks by 2 rows, built one a call, column by
+  // column. One asteroid, on tile (9, 2), in the block of column 1 and row 0.
+  auto board = qvtest::make_arena(20, 10, [](int x, int y) { return qvtest::TileTerrain{1, false, x == 9 && y == 2}; });
+  board->get_tile(9, 2)->set_asteroid_props(qv::AsteroidProps{2, glm::vec3(1, 0, 0), glm::vec3(0), 0.5f});
+  auto* grid = board->add_child(std::make_unique<qvtest::StandInBlockControl>(
+      "GridControl", std::vector<std::shared_ptr<const platform::MeshData>>{qvtest::stand_in_hex_ring()}, "GridMat"));
+  auto* rocks = board->add_child(
+      std::make_unique<qvtest::StandInBlockControl>("AsteroidControl", qvtest::stand_in_asteroids(), "RockMat"));
+  Bench bench(std::move(board));
+  auto gen = bench.generator(2);
+  int calls = 1;
+  while (!gen->gen_hexgrid_step()) ++calls;
+  EXPECT_EQ(calls, 6);
+  EXPECT_EQ(gen->loadX, 0);
+  EXPECT_EQ(gen->loadY, 0);
+  ASSERT_EQ(grid->get_child_count(), 6);
+  // Child 3 is the block of column 1, row 1: tiles 8..15 by 8..9.
+  auto* block = dynamic_cast<qv::MeshBlock*>(grid->get_child(3));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->material, "GridMat");
+  EXPECT_EQ(block->position, glm::vec3(8 * 12.0f, 0.0f, 8 * static_cast<float>(QV::TILE_HEIGHT)));
+  const auto& merged = block->mesh->get_surface_arrays(0);
+  EXPECT_EQ(merged.vertex_count(), 8u * 2u * 12u);
+  // The first copy is tile (8, 8); the ring's first corner (8, 0, 0) is scaled by 0.9.
+  const qv::QVTile& first = *bench.game->arena->get_tile(8, 8);
+  const glm::vec3 expected = first.get_world_loc_3d() - block->position + glm::vec3(8.0f * 0.9f, 0.0f, 0.0f);
+  EXPECT_NEAR(merged.positions[0].x, expected.x, 1e-3f);
+  EXPECT_NEAR(merged.positions[0].z, expected.z, 1e-3f);
+  EXPECT_DOUBLE_EQ(gen->current_progress.progress, 1.0);
+
+  while (!gen->populate_asteroids_step()) {
+  }
+  EXPECT_EQ(gen->added_asteroids, 1);
+  ASSERT_EQ(rocks->get_child_count(), 1);
+  auto* field = dynamic_cast<qv::MeshBlock*>(rocks->get_child(0));
+  EXPECT_EQ(field->material, "RockMat");
+  EXPECT_EQ(field->position, glm::vec3(8 * 12.0f, 0.0f, 0.0f));
+  // Model 2 (radius 1.2) scaled by TILE_HALF_HEIGHT x 0.5, moved 1 along x from the tile's centre.
+  const auto& rock = field->mesh->get_surface_arrays(0);
+  const qv::QVTile& tile = *bench.game->arena->get_tile(9, 2);
+  const glm::vec3 top = tile.get_world_loc_3d() - field->position + glm::vec3(1.0f, 1.2f * 6.9282f * 0.5f, 0.0f);
+  EXPECT_NEAR(rock.positions[0].x, top.x, 1e-3f);
+  EXPECT_NEAR(rock.positions[0].y, top.y, 1e-3f);
+  EXPECT_NEAR(rock.positions[0].z, top.z, 1e-3f);
 }

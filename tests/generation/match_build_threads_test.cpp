@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "game/foundation/qv_math.h"
 #include "game/generation/board_hosts.h"
+#include "game/generation/simplex_generator.h"
 #include "game/generation/turn_snapshot.h"
 #include "game/match/command_station.h"
 #include "game/match/unit.h"
+#include "game/match/unit_models.h"
 #include "support/match_builder.h"
 
 namespace {
@@ -26,7 +31,9 @@ int steps_between(qv::QVTile* a, qv::QVTile* b) {
 }
 
 // Everything the seed decides about a new match, as text.
-std::string fingerprint(const qv::Game& game) {
+// Headings are left out after play: a ship's heading at the end of a move is the direction of its
+// last step along the curve, which depends on the frame rate (it is only drawn, never played on).
+std::string fingerprint(const qv::Game& game, bool withHeadings = true) {
   std::ostringstream out;
   out << game.rseed << ' ' << game.thisPlayer << ' ' << game.playerTurn << '\n';
   for (const auto& tile : game.arena->get_arena()) {
@@ -39,9 +46,11 @@ std::string fingerprint(const qv::Game& game) {
   }
   for (const qv::Player* p : game.get_players()) {
     out << '\n' << p->handle << ' ' << p->color;
-    for (const qv::Unit* u : p->get_all_units())
-      out << " u" << u->type << '@' << u->get_tile()->x << ',' << u->get_tile()->y << ',' << u->get_yaw() << ','
-          << u->get_mpa();
+    for (const qv::Unit* u : p->get_all_units()) {
+      out << " u" << u->type << '@' << u->get_tile()->x << ',' << u->get_tile()->y << ',';
+      if (withHeadings) out << u->get_yaw() << ',';
+      out << u->get_mpa();
+    }
     for (const auto& turn : p->turns)
       for (const auto byte : turn.data) out << ' ' << static_cast<int>(byte);
   }
@@ -62,11 +71,18 @@ class RecordingCurtain : public platform::Node, public qv::LoadingCurtain {
 };
 
 // Records the order of the end-of-loading calls.
-class Listener : public platform::Node, public qv::LoadWrapUpListener, public qv::FinishLoadListener {
+class Listener : public platform::Node,
+                 public qv::StarsInitListener,
+                 public qv::LoadWrapUpListener,
+                 public qv::FinishLoadListener {
  public:
   explicit Listener(std::vector<std::string>& calls) : Node("Listener"), calls_(calls) {
+    add_to_group("star_init_notify");
     add_to_group("load_wrap_up");
     add_to_group("notify_finish_load");
+  }
+  void stars_initialized(platform::Node* starControl) override {
+    calls_.push_back("stars " + (starControl ? starControl->get_name() + " " + std::to_string(starControl->get_child_count()) : "none"));
   }
   void _load_wrap_up(qv::LevelGenerator& gen) override { calls_.push_back("wrap_up " + std::to_string(gen.loadStep)); }
   void game_loaded(qv::LevelGenerator&) override { calls_.push_back("game_loaded"); }
@@ -157,6 +173,45 @@ TEST(MatchBuild, OneSeedGivesOneMatchAtAnyFrameRate) {
   }
 }
 
+TEST(MatchBuild, ABuiltMatchPlaysOn) {
+  // The local player ends its first turn; every computer player plays its turn and the turn comes
+  // back to the local player, whose units are ready again.
+  MatchBuilder match(qvtest::new_match_settings(Opts::MAP_MEDIUM, Opts::AI_MEDIUM), 77u);
+  ASSERT_TRUE(match.build());
+  qv::Game& game = *match.game;
+  ASSERT_TRUE(game.is_local_turn());
+  qv::Unit* ship = game.get_player(0)->get_all_units().at(1);
+  ship->set_moves(0);
+  std::vector<int> started;
+  game.start_turn.connect([&](int num, qv::Game*) { started.push_back(num); });
+  game.end_turn();
+  ASSERT_TRUE(match.run_until([&] {
+    return game.FIN || (!started.empty() && started.back() == 0 && game.get_player(0)->startingTurn < 0);
+  }));
+  EXPECT_EQ(started, (std::vector<int>{1, 2, 0}));
+  EXPECT_FALSE(game.FIN);
+  EXPECT_EQ(ship->get_moves(), 1);
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(game.get_player(p)->turns.size(), 2u) << p;
+}
+
+TEST(MatchBuild, OneSeedGivesOneRoundOfPlay) {
+  auto play_round = [](MatchBuilder& match, double delta) {
+    qv::Game& game = *match.game;
+    bool back = false;
+    game.start_turn.connect([&](int num, qv::Game*) { back = back || num == 0; });
+    game.end_turn();
+    return match.run_until([&] { return game.FIN || (back && game.get_player(0)->startingTurn < 0); }, 200000, delta);
+  };
+  const Opts settings = qvtest::new_match_settings(Opts::MAP_LARGE, Opts::AI_HARD);
+  MatchBuilder first(settings, 5150u);
+  ASSERT_TRUE(first.build());
+  ASSERT_TRUE(play_round(first, MatchBuilder::DELTA));
+  MatchBuilder second(settings, 5150u);
+  ASSERT_TRUE(second.build(200000, 1.0 / 24.0));
+  ASSERT_TRUE(play_round(second, 1.0 / 24.0));
+  EXPECT_EQ(fingerprint(*first.game, false), fingerprint(*second.game, false));
+}
+
 TEST(MatchBuild, HardTwoFactionComputerStartsWithAStationWhereResourcesAllowIt) {
   int stations = 0;
   for (unsigned seed = 1; seed <= 6; ++seed) {
@@ -217,7 +272,8 @@ TEST(Loader, DrivesTheCurtainAndEndsWithTheGroupCalls) {
     EXPECT_TRUE(std::is_sorted(curtain->bars.begin(), curtain->bars.end()));
     EXPECT_GE(curtain->bars.back(), 100.0);
     EXPECT_EQ(curtain->closed, 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"wrap_up 12", "game_loaded"}));
+    const std::string stars = "stars StarControl " + std::to_string(match.addedStars);
+    EXPECT_EQ(calls, (std::vector<std::string>{stars, "wrap_up 12", "game_loaded"}));
     EXPECT_EQ(tutorials, tutorial ? 1 : 0);
     EXPECT_TRUE(match.game->LOADED);
     EXPECT_EQ(stepsSeen.front(), 1);
@@ -225,10 +281,110 @@ TEST(Loader, DrivesTheCurtainAndEndsWithTheGroupCalls) {
 }
 
 TEST(Loader, HeadlessBoardWithoutPresentationNodesStillLoads) {
-  MatchBuilder match(qvtest::new_match_settings(Opts::MAP_MEDIUM, Opts::AI_MEDIUM), 5u, false);
+  Opts settings = qvtest::new_match_settings(Opts::MAP_MEDIUM, Opts::AI_MEDIUM);
+  settings.set_playerNumber(6);  // past the three factions of the map size
+  MatchBuilder match(settings, 5u, false);
   ASSERT_TRUE(match.build());
+  EXPECT_EQ(match.game->thisPlayer, 2);
+  EXPECT_TRUE(match.game->get_player(2)->is_local_player());
   int asteroids = 0;
   for (const auto& tile : match.game->arena->get_arena()) asteroids += tile->has_asteroid();
   EXPECT_EQ(match.addedAsteroids, asteroids);
   EXPECT_EQ(match.game->get_players().size(), 3u);
+}
+
+TEST(Loader, LeavingTheMatchDuringLoadingWaitsForTheWorker) {
+  // The match is torn down with a worker job under way (frames stop at some point of loading).
+  for (int frames : {2, 3, 40, 400}) {
+    auto match = std::make_unique<MatchBuilder>(qvtest::new_match_settings(Opts::MAP_XLARGE, Opts::AI_HARD), 8u);
+    match->step(frames);
+    qv::Game* game = match->game;
+    match->tree.free_now(game);
+    match.reset();
+  }
+}
+
+TEST(Loader, AGeneratorDroppedWithItsJobUnderWayWaitsForIt) {
+  // Every worker step, dropped right after it started its job.
+  for (int steps = 2; steps <= 10; ++steps) {
+    MatchBuilder match(qvtest::new_match_settings(Opts::MAP_LARGE, Opts::AI_MEDIUM), 31u);
+    qv::Loader* driver = match.loader();
+    auto generator = std::move(driver->loader);
+    for (int i = 0; i < steps; ++i) {
+      generator->join_worker();
+      generator->load_step(MatchBuilder::DELTA);
+    }
+    generator.reset();
+  }
+}
+
+TEST(Loader, ABusyProgressLockLeavesEverythingToALaterFrame) {
+  MatchBuilder match(qvtest::new_match_settings(Opts::MAP_XLARGE), 12u);
+  ASSERT_TRUE(match.loader());
+  qv::LevelGenerator* gen = match.generator();
+  while (!gen->has_worker()) match.step();
+  // Another thread holds the record's lock: the frames go on without waiting and show nothing new.
+  std::mutex m;
+  std::condition_variable cv;
+  bool held = false;
+  bool release = false;
+  std::thread holder([&] {
+    std::lock_guard<qv::Progress> guard(gen->current_progress);
+    std::unique_lock<std::mutex> lock(m);
+    held = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return release; });
+  });
+  {
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return held; });
+  }
+  const double bar = match.loader()->bar();
+  const int step = gen->loadStep;
+  match.step(20);
+  EXPECT_EQ(match.loader()->bar(), bar);
+  EXPECT_EQ(gen->loadStep, step);
+  {
+    std::lock_guard<std::mutex> lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  holder.join();
+  ASSERT_TRUE(match.build());
+}
+
+TEST(Loader, AGeneratorMadeElsewhereStartsWithItsLabelAndNoTutorial) {
+  platform::SceneTree tree;
+  qv::register_unit_models(tree.scenes());
+  auto root = std::make_unique<qv::Game>(3);
+  qv::Game* game = root.get();
+  game->set_arena(std::make_unique<qv::Arena>());
+  auto hud = std::make_unique<platform::Node>("HUDLayer");
+  auto area = std::make_unique<platform::Node>("CurtainArea");
+  RecordingCurtain* curtain = area->add_child(std::make_unique<RecordingCurtain>());
+  hud->add_child(std::move(area));
+  game->add_child(std::move(hud));
+  auto driver = std::make_unique<qv::Loader>(
+      [](qv::Game& g) {
+        auto gen = std::make_unique<qv::SimplexGenerator>(g, qv::NewMatchSettings{}, 32, 16, 0, 1, 2, 0, 0, 17u);
+        gen->totalSteps = 9.0;
+        return gen;
+      },
+      "label_reading_save");
+  driver->showTutorial = true;
+  int tutorials = 0;
+  driver->launchTutorial = [&](qv::Game&) { ++tutorials; };
+  platform::Weak<qv::Loader> loader = driver.get();
+  game->add_child(std::move(driver));
+  tree.get_root()->add_child(std::move(root));
+  ASSERT_FALSE(curtain->labels.empty());
+  EXPECT_EQ(curtain->labels.front(), "Reading saved game...");
+  EXPECT_NEAR(curtain->bars.front(), 100.0 / 9.0, 1e-9);
+  EXPECT_EQ(game->rseed, 17u);
+  for (int i = 0; i < 200000 && loader; ++i) tree.iteration(1.0 / 60.0);
+  EXPECT_FALSE(loader);
+  EXPECT_TRUE(game->LOADED);
+  EXPECT_EQ(tutorials, 0);
+  EXPECT_EQ(curtain->closed, 1);
+  game->finish_threads_and_block();
 }

@@ -225,6 +225,22 @@ TEST_F(TurnLoopTest, LosingTheLastUnitInTheOwnTurnEndsTurnAndMatch) {
   EXPECT_EQ(match->player(0).turns.size(), 1u);
 }
 
+// A cargo ship that founds a station leaves the faction without units for a moment; that neither
+// ends the turn nor leaves a record.
+TEST_F(TurnLoopTest, FoundingAStationFromTheLastShipKeepsTheTurn) {
+  qv::Unit& cargo = match->place(0, QV::UNIT_CARGOSHIP, 3, 3);
+  match->place(1, QV::UNIT_NIGHTHAWK, 9, 9);
+  qv::QVTile* site = cargo.get_tile();
+  match->player(0).remove_unit(cargo, false);
+  EXPECT_FALSE(match->player(0).is_alive());
+  match->place(0, QV::UNIT_COMMAND_STATION, site->x, site->y);
+  match->step(3);
+  EXPECT_TRUE(game->is_local_turn());
+  EXPECT_TRUE(ended.empty());
+  EXPECT_TRUE(match->player(0).turns.empty());
+  EXPECT_FALSE(game->FIN);
+}
+
 TEST_F(TurnLoopTest, EndOfMatchRunsOneAnalysisAndOneDebrief) {
   match->place(0, QV::UNIT_NIGHTHAWK, 0, 0);
   match->place(1, QV::UNIT_NIGHTHAWK, 9, 9).damage_unit(50);

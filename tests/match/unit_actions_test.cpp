@@ -2,7 +2,9 @@
 // their counter-attacks and destructions through the animation slots, and a station paying off
 // its queue turn by turn.
 
+#include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -31,6 +33,29 @@ using qvtest::MatchFixture;
 
 bool contains(const std::vector<qv::QVTile*>& tiles, const qv::QVTile* tile) {
   return std::find(tiles.begin(), tiles.end(), tile) != tiles.end();
+}
+
+// The cheapest cost of every tile within the unit's move budget over the tiles it may enter
+// (a plain cheapest-route search, to hold the unit's own searches against).
+template <typename Enter>
+std::map<const qv::QVTile*, double> cheapest_costs(const qv::Unit& unit, Enter may_enter) {
+  std::map<const qv::QVTile*, double> best{{unit.get_tile(), 0.0}};
+  std::set<std::pair<double, const qv::QVTile*>> open{{0.0, unit.get_tile()}};
+  while (!open.empty()) {
+    const auto [cost, at] = *open.begin();
+    open.erase(open.begin());
+    for (qv::QVTile* t : at->get_surrounding()) {
+      if (!may_enter(*t)) continue;
+      const double c = cost + t->movementCost();
+      if (c > unit.moveRange + 1e-11) continue;
+      const auto found = best.find(t);
+      if (found != best.end() && found->second <= c) continue;
+      if (found != best.end()) open.erase({found->second, t});
+      best[t] = c;
+      open.insert({c, t});
+    }
+  }
+  return best;
 }
 
 // What a slot holds, for following an exchange frame by frame.
@@ -101,6 +126,76 @@ TEST(UnitMoveTest, UncutMoveKeepsItsAttackAndItsCurve) {
   EXPECT_EQ(stuck.get_attacks(), 0);
   EXPECT_EQ(stuck.get_moves(), 0);
   EXPECT_FALSE(stuck.is_animating());
+}
+
+// The movement range is exact: a tile is in it exactly when its cheapest route over enterable tiles
+// (free, or holding a unit the mover's faction does not see) costs at most the move budget, also
+// when a cheaper route to a tile turns up after the tile was first reached.
+TEST(UnitMoveTest, MovementRangeIsTheCheapestRouteWithinTheBudget) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 6; ++round) {
+    std::vector<qvtest::TileTerrain> terrain(16 * 16);
+    for (auto& t : terrain) {
+      t.color = rng() % 3 == 0 ? QV::ARENA_BLUE : -1;
+      t.asteroid = rng() % 5 == 0;
+      t.star = rng() % 9 == 0;
+    }
+    MatchFixture match(16, 16, 2, 3, [&](int x, int y) { return terrain[static_cast<std::size_t>(x * 16 + y)]; });
+    std::vector<qv::Unit*> movers;
+    for (int i = 0; i < 24; ++i) {
+      const int x = static_cast<int>(rng() % 16);
+      const int y = static_cast<int>(rng() % 16);
+      if (match.tile(x, y).is_occupied()) continue;
+      const int owner = static_cast<int>(rng() % 2);
+      qv::Unit& u = match.place(owner, i % 2 ? QV::UNIT_CARGOSHIP : QV::UNIT_THANANOS, x, y);
+      if (owner == 0) movers.push_back(&u);
+    }
+    for (qv::Unit* unit : movers) {
+      const auto best = cheapest_costs(*unit, [](const qv::QVTile& t) { return !t.is_occupied() || !t.is_visible(0); });
+      std::set<const qv::QVTile*> expected;
+      for (const auto& [t, c] : best)
+        if (t != unit->get_tile()) expected.insert(t);
+      const auto range = unit->get_movement_range();
+      const std::set<const qv::QVTile*> got(range.begin(), range.end());
+      EXPECT_EQ(got.size(), range.size());  // each tile once
+      EXPECT_EQ(got, expected) << "round " << round;
+    }
+  }
+}
+
+// The reach of another faction's unit, as the local player sees it: where it may move (through
+// tiles free or unseen by the local player) and what it may strike from there.
+TEST(UnitMoveTest, TotalReachIsMovesAndTheStrikesFromThem) {
+  MatchFixture match(16, 16, 2, 3, [](int x, int y) {
+    qvtest::TileTerrain t;
+    t.color = (x + 2 * y) % 5 == 0 ? QV::ARENA_BLUE : -1;
+    t.asteroid = (3 * x + y) % 7 == 0;
+    return t;
+  });
+  match.place(0, QV::UNIT_NIGHTHAWK, 6, 6);
+  match.place(0, QV::UNIT_GAUMOND, 9, 8);
+  match.place(1, QV::UNIT_NIGHTHAWK, 8, 10);
+  for (int type : {QV::UNIT_THANANOS, QV::UNIT_AURORA, QV::UNIT_CARGOSHIP}) {
+    qv::Unit& unit = match.place(1, type, 8, 8);
+    const auto reach = unit.get_total_attack_range();
+    const auto best = cheapest_costs(unit, [](const qv::QVTile& t) { return !t.is_occupied() || !t.is_visible(0); });
+    std::set<const qv::QVTile*> moves;
+    for (const auto& [t, c] : best)
+      if (t != unit.get_tile()) moves.insert(t);
+    std::set<const qv::QVTile*> strikes;
+    std::vector<qv::QVTile*> sources{unit.get_tile()};
+    for (const auto* t : moves) sources.push_back(const_cast<qv::QVTile*>(t));
+    for (qv::QVTile* source : sources)
+      for (qv::QVTile* t : qv::Math::get_tile_range(source, unit.attackRange))
+        if (t != unit.get_tile() && !moves.count(t)) strikes.insert(t);
+    EXPECT_EQ(std::set<const qv::QVTile*>(reach.moveTiles.begin(), reach.moveTiles.end()), moves) << type;
+    EXPECT_EQ(std::set<const qv::QVTile*>(reach.attackTiles.begin(), reach.attackTiles.end()), strikes) << type;
+    EXPECT_EQ(reach.moveTiles.size(), moves.size());
+    EXPECT_EQ(reach.attackTiles.size(), strikes.size());
+    EXPECT_EQ(reach.tiles.size(), moves.size() + strikes.size());
+    match.player(1).remove_unit(unit);
+    match.step();
+  }
 }
 
 // Who strikes back, and with which weapon: the Aurora answers a neighbour with its close-range
@@ -253,6 +348,27 @@ TEST_F(CombatFlowTest, AttacksOnEmptyOrBusyTargetsAreTurnedAway) {
   EXPECT_FALSE(defender.is_animating());
 }
 
+// A unit that leaves the board while an exchange is under way (nothing in the rules does that yet,
+// but nothing may then wait on the exchange for ever).
+TEST_F(CombatFlowTest, UnitLeavingDuringAnExchangeLeavesNobodyWaiting) {
+  qv::Unit& attacker = match.place(0, QV::UNIT_NIGHTHAWK, 4, 4);
+  qv::Unit& defender = match.place(1, QV::UNIT_NIGHTHAWK, 4, 5);
+  match.place(1, QV::UNIT_CARGOSHIP, 9, 9);
+  attacker.attack_tile(*defender.get_tile());
+  match.player(1).remove_unit(defender);
+  ASSERT_TRUE(match.settle());
+  EXPECT_EQ(attacker.get_attacks(), 0);
+  // The answering unit goes while its counter-attack plays: the first striker is released.
+  qv::Unit& other = match.place(1, QV::UNIT_NIGHTHAWK, 5, 4);
+  qv::Unit& striker = match.place(0, QV::UNIT_NIGHTHAWK, 5, 3);
+  striker.attack_tile(*other.get_tile());
+  ASSERT_TRUE(match.run_until([&] { return slot_of(&other) == Slot::Counter; }));
+  match.player(1).remove_unit(other);
+  ASSERT_TRUE(match.settle());
+  EXPECT_FALSE(striker.is_animating());
+  EXPECT_EQ(striker.get_strength(), 10);
+}
+
 // Shots land on the struck hull: the attack computes them in one fixed-rate step against the
 // defender's model, in world space.
 TEST_F(CombatFlowTest, ShotsStrikeTheDefendersHull) {
@@ -312,6 +428,51 @@ TEST(StationEconomyTest, ThananosIsPaidAfterNineTurns) {
   EXPECT_EQ(beside->get_unit(), ship);
   EXPECT_FALSE(station.is_building());
   EXPECT_EQ(match.player(0).loadout->get_total_type(QV::UNIT_THANANOS), 1);
+}
+
+// An enemy ship on one of a station's asteroids stops its ore while it stays there.
+TEST(StationEconomyTest, EnemyShipOnAnAsteroidStopsItsOre) {
+  MatchFixture match(10, 12, 2, 7, [](int x, int y) {
+    qvtest::TileTerrain t;
+    t.asteroid = (x == 3 && y == 5);
+    return t;
+  });
+  auto& station = static_cast<qv::CommandStation&>(match.place(0, QV::UNIT_COMMAND_STATION, 3, 3));
+  qv::Unit& ship = match.place(1, QV::UNIT_NIGHTHAWK, 3, 9);
+  ASSERT_EQ(station.incomeOre, 1);
+  ship.move_along_path({&match.tile(3, 9), &match.tile(3, 8), &match.tile(3, 7), &match.tile(3, 6), &match.tile(3, 5)});
+  EXPECT_EQ(station.incomeOre, 1);  // it counts when the move ends
+  ASSERT_TRUE(match.settle());
+  EXPECT_EQ(station.incomeOre, 0);
+  EXPECT_EQ(match.player(0).incomeOre, 0);
+  ship.move_along_path({&match.tile(3, 5), &match.tile(3, 6)});
+  EXPECT_EQ(station.incomeOre, 1);  // back as soon as it leaves
+  ASSERT_TRUE(match.settle());
+  ship.set_moves(1);
+  ship.move_along_path({&match.tile(3, 6), &match.tile(3, 5)});
+  ASSERT_TRUE(match.settle());
+  EXPECT_EQ(station.incomeOre, 0);
+  ship.damage_unit(50);
+  match.step();
+  EXPECT_EQ(station.incomeOre, 1);  // and when it is removed
+  EXPECT_EQ(match.player(0).incomeOre, 1);
+}
+
+// A computer faction keeps out of what the enemy stations it knows of can strike.
+TEST(UnitMoveTest, TerritorySafeRangeLeavesOutWhatKnownStationsStrike) {
+  MatchFixture match(14, 14, 2);
+  qv::Unit& station = match.place(0, QV::UNIT_COMMAND_STATION, 3, 3);
+  qv::Unit& cargo = match.place(1, QV::UNIT_CARGOSHIP, 3, 10);
+  const auto range = cargo.get_movement_range();
+  const auto safe = cargo.get_territory_safe_movement_range();
+  const auto struck = qv::Math::get_attack_tiles(station.get_tile(), station.attackRange, station.minAttackRange);
+  ASSERT_LT(safe.size(), range.size());
+  for (qv::QVTile* t : range) EXPECT_EQ(contains(safe, t), !contains(struck, t)) << t->x << "," << t->y;
+  // Out of sight and unknown, the station does not count.
+  auto& hidden = match.tile(3, 6);
+  ASSERT_TRUE(hidden.is_collected());
+  for (const auto& t : match.game->arena->get_arena()) t->set_unit_vis(1, 0);
+  EXPECT_EQ(cargo.get_territory_safe_movement_range().size(), range.size());
 }
 
 TEST(StationEconomyTest, PaidMpaWaitsForRoomAtTheStation) {

@@ -98,6 +98,7 @@ MatchBuilder::MatchBuilder(const qv::Opts& settings, unsigned seed, bool boardNo
   qv::register_unit_models(tree.scenes());
   auto root = std::make_unique<qv::Game>(seed);
   game = root.get();
+  gameRef_ = game;
   auto board = std::make_unique<qv::Arena>();
   if (boardNodes) {
     board->add_child(std::make_unique<StandInBlockControl>(
@@ -117,7 +118,7 @@ MatchBuilder::MatchBuilder(const qv::Opts& settings, unsigned seed, bool boardNo
 
 MatchBuilder::~MatchBuilder() {
   if (qv::LevelGenerator* gen = generator()) gen->join_worker();
-  game->finish_threads_and_block();
+  if (qv::Game* root = gameRef_.get()) root->finish_threads_and_block();
 }
 
 qv::LevelGenerator* MatchBuilder::generator() const {
@@ -136,9 +137,13 @@ void MatchBuilder::step(int frames, double delta) {
   }
 }
 
+bool MatchBuilder::run_until(const std::function<bool()>& done, int maxFrames, double delta) {
+  for (int i = 0; i < maxFrames && !done(); ++i) step(1, delta);
+  return done();
+}
+
 bool MatchBuilder::build(int maxFrames, double delta) {
-  for (int i = 0; i < maxFrames && !loaded(); ++i) step(1, delta);
-  return loaded();
+  return run_until([this] { return loaded(); }, maxFrames, delta);
 }
 
 }  // namespace qvtest

@@ -67,6 +67,8 @@ class MatchBuilder {
   // Steps until the match is loaded and the driver is gone; false when not within maxFrames.
   bool build(int maxFrames = 200000, double delta = DELTA);
   void step(int frames = 1, double delta = DELTA);
+  // Steps until `done` holds; false when it still does not after maxFrames.
+  bool run_until(const std::function<bool()>& done, int maxFrames = 200000, double delta = DELTA);
   int frames() const { return frames_; }
   bool loaded() const { return game->LOADED && !loader_; }
 
@@ -77,6 +79,7 @@ class MatchBuilder {
 
  private:
   platform::Weak<qv::Loader> loader_;
+  platform::Weak<qv::Game> gameRef_;
   int frames_ = 0;
 };
 

@@ -35,9 +35,15 @@ void MatchFixture::step(int frames, double delta) {
   for (int i = 0; i < frames; ++i) tree.iteration(delta);
 }
 
+void MatchFixture::join_workers() {
+  for (qv::Player* p : game->get_players()) p->join_snapshot();
+  game->TERRITORY_GEN.wait_for_tasks();
+}
+
 bool MatchFixture::run_until(const std::function<bool()>& done, int maxFrames, double delta) {
   for (int i = 0; i < maxFrames; ++i) {
     if (done()) return true;
+    join_workers();
     tree.iteration(delta);
   }
   // Frames alone do not wait for the workers (turn records, territories): on a busy machine they

@@ -32,7 +32,11 @@ class MatchFixture {
   qv::Unit& place(int playerNum, int type, int x, int y);
 
   void step(int frames = 1, double delta = DELTA);
-  // Steps until `done` holds; false when it still does not after maxFrames.
+  // Waits for the turn-record workers and the territory worker to finish what they hold, so that
+  // the next frame finds their results.
+  void join_workers();
+  // Steps until `done` holds, joining the workers before each frame (so the frames a wait takes do
+  // not depend on how fast the workers run); false when it still does not after maxFrames.
   bool run_until(const std::function<bool()>& done, int maxFrames = 2000, double delta = DELTA);
   // Steps until no unit of any faction is animating.
   bool settle(int maxFrames = 2000);

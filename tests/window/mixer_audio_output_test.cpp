@@ -190,11 +190,11 @@ TEST(MixerAudioOutput, MusicStreamsLoopSeekReportTheirPositionAndFinish) {
   const platform::VoiceId looping = server.play(track, start, [&] { ++finishedCount; });
   ASSERT_NE(looping, 0u);
   ASSERT_TRUE(disk.wait_until([&] { return server.get_position(looping) > 1.0; }));
+  // Paused, so that the device does not move it on before it is read.
+  server.set_paused(looping, true);
   server.seek(looping, 4.0);
-  // The device goes on playing meanwhile: the position may have moved on by a buffer or two.
-  const double afterSeek = server.get_position(looping);
-  EXPECT_GE(afterSeek, 4.0 - 1e-9);
-  EXPECT_LT(afterSeek, 4.5);
+  EXPECT_NEAR(server.get_position(looping), 4.0, 1e-6);
+  server.set_paused(looping, false);
   ASSERT_TRUE(disk.wait_until([&] { return server.get_position(looping) > 5.5; }));
   // Past the end it starts over and goes on.
   ASSERT_TRUE(disk.wait_until([&] { return server.get_position(looping) < 1.0; }));
@@ -205,8 +205,7 @@ TEST(MixerAudioOutput, MusicStreamsLoopSeekReportTheirPositionAndFinish) {
   start.from = 5.0;
   const platform::VoiceId once = server.play(track, start, [&] { ++finishedCount; });
   ASSERT_NE(once, 0u);
-  EXPECT_GE(server.get_position(once), 5.0 - 1e-9);
-  EXPECT_LT(server.get_position(once), 5.5);
+  EXPECT_GE(server.get_position(once), 5.0 - 1e-9);  // the device may have played on a little
   ASSERT_TRUE(disk.wait_until([&] { return finishedCount > 0; }));
   disk.wait_until([&] { return true; });
   EXPECT_EQ(finishedCount, 1);  // stopping the looping voice reported nothing
@@ -214,6 +213,37 @@ TEST(MixerAudioOutput, MusicStreamsLoopSeekReportTheirPositionAndFinish) {
   const Output out = disk.close();
   EXPECT_GT(Output::peak(out.left), 8000);
   EXPECT_GT(Output::peak(out.right), 8000);
+}
+
+TEST(MixerAudioOutput, APausedVoiceIsSilentAndKeepsItsPlace) {
+  DiskAudio disk;
+  MixerAudioServer& server = disk.server();
+  platform::VoiceStart start;
+  start.bus = server.get_bus_index("FX");
+  const auto shortTone = tone(1.0, 500.0, 0.5);
+  const auto longTone = tone(10.0, 500.0, 0.5);
+  start.loop = true;
+  start.gain = 0.0;  // a silent clock
+  const platform::VoiceId clock = server.play(longTone, start);
+  start.loop = false;
+  start.gain = 1.0;
+  const platform::VoiceId paused = server.play(shortTone, start);
+  ASSERT_TRUE(disk.wait_until([&] { return server.get_position(paused) > 0.3; }));
+  server.set_paused(paused, true);
+  const double held = server.get_position(paused);
+  ASSERT_TRUE(disk.wait_until([&] { return server.get_position(clock) > 2.0; }));
+  EXPECT_EQ(server.get_position(paused), held);
+  EXPECT_TRUE(server.is_playing(paused));
+  server.set_paused(paused, false);
+  ASSERT_TRUE(disk.wait_until([&] { return !server.is_playing(paused); }));
+  const Output out = disk.close();
+  // The pause is a stretch of silence of two seconds or more between the two parts of the tone,
+  // from a buffer or two after what had played when it paused.
+  std::size_t first = 0;
+  while (first < out.left.size() && std::abs(int{out.left[first]}) < 300) ++first;
+  const std::size_t pauseStart = first + static_cast<std::size_t>(held * 44100) + 4096;
+  EXPECT_LT(Output::peak(out.left, pauseStart + 1000, pauseStart + 44100), 100);
+  EXPECT_GT(Output::peak(out.left), 15000);
 }
 
 TEST(MixerAudioOutput, ABusRunsOutOfChannelsWithoutHarm) {

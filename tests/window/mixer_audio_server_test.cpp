@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,18 @@ TEST(MixerAudioServer, WithoutADeviceTheBusesStillWork) {
   EXPECT_EQ(audio.first_channel(fx), -1);
   audio.set_bus_volume_db(fx, -10.0);
   EXPECT_DOUBLE_EQ(audio.get_bus_volume_db(fx), -10.0);
+
+  // Sounds keep their time silently, so whatever waits for their end still hears of it.
+  const auto second = std::make_shared<platform::AudioSample>(100, 1, std::vector<float>(100, 0.0f));
+  bool finished = false;
+  platform::VoiceStart start;
+  start.bus = fx;
+  const platform::VoiceId voice = audio.play(second, start, [&] { finished = true; });
+  ASSERT_NE(voice, 0u);
+  audio.update(0.5);
+  EXPECT_NEAR(audio.get_position(voice), 0.5, 1e-9);
+  audio.update(0.5);
+  EXPECT_TRUE(finished);
 }
 
 TEST(MixerAudioServer, MixerVolumeRoundsAndClamps) {

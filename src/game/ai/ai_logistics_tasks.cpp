@@ -3,15 +3,104 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/ai/ai_loadout.h"
 #include "game/ai/faction_asset_manager.h"
 #include "game/ai/player_ai.h"
 #include "game/foundation/qv.h"
 #include "game/foundation/qv_math.h"
+#include "game/match/build_item.h"
 #include "game/match/command_station.h"
+#include "game/match/game.h"
 #include "game/match/qvtile.h"
 #include "game/match/unit.h"
+#include "game/match/unit_models.h"
 
 namespace qv {
+
+namespace {
+
+bool contains(const std::vector<QVTile*>& tiles, const QVTile* tile) {
+  return std::find(tiles.begin(), tiles.end(), tile) != tiles.end();
+}
+
+bool is_neighbour(const QVTile* a, const QVTile* b) {
+  if (!a || !b) return false;
+  const auto around = a->get_surrounding();
+  return std::find(around.begin(), around.end(), b) != around.end();
+}
+
+// The tile of the path furthest along it that lies in `range`, searched from the end.
+QVTile* furthest_in(const std::vector<QVTile*>& path, const std::vector<QVTile*>& range) {
+  for (auto it = path.rbegin(); it != path.rend(); ++it)
+    if (contains(range, *it)) return *it;
+  return nullptr;
+}
+
+double strength_share(const Unit& unit) {
+  return unit.maxStrength > 0 ? static_cast<double>(unit.get_strength()) / unit.maxStrength : 1.0;
+}
+
+// MPA needed to heal the unit fully.
+int mpa_need(const Unit& unit) {
+  return static_cast<int>(std::ceil((unit.maxStrength - unit.get_strength()) / static_cast<double>(QV::MPA_HEAL_AMOUNT)));
+}
+
+// While the station's front item is paid MPA and the station has room, the item turns into MPA.
+void convert_paid_mpa(CommandStation& station, AILoadout& loadout) {
+  while (BuildItem* item = station.get_build()) {
+    if (item->get_type() != QV::UNIT_MPA || item->get_remaining_turns(station) > 0.0 ||
+        station.get_mpa() >= QV::COMMAND_STATION_MAX_MPA)
+      break;
+    const std::shared_ptr<BuildItem> keep = station.buildQueue.front();
+    station.remove_build_item(item);
+    station.add_mpa(1);
+    loadout.add_station_mpa();
+    loadout.subtract_build(*keep);
+  }
+}
+
+}  // namespace
+
+bool enemy_near(const Player_AI& faction, QVTile* tile) {
+  const int num = faction.get_player_number();
+  for (QVTile* t : Math::get_tile_range(tile, 6)) {
+    if (!t->is_visible(num) || !t->is_occupied() || t->get_player_number() == num) continue;
+    if (faction.is_enemy(t->get_player_number())) return true;
+  }
+  return false;
+}
+
+bool plan_travel_path(const Player_AI& faction, const Unit& unit, QVTile* goal, const std::vector<QVTile*>& reach,
+                      const std::vector<QVTile*>* availableArena, std::vector<QVTile*>& totalPath,
+                      QVTile*& tmpObjective) {
+  totalPath = Math::path_to(unit.get_tile(), goal, availableArena, faction.get_player_number());
+  tmpObjective = nullptr;
+  if (totalPath.empty()) return false;
+  tmpObjective = furthest_in(totalPath, reach);
+  if (!tmpObjective) return false;
+  return !enemy_near(faction, tmpObjective);
+}
+
+namespace {
+
+// One leg of a journey: toward the temporary goal, or the free tile of the range nearest to it.
+// The task is not put back in the queue: the journey goes on in a later turn.
+void travel_step(Unit& unit, std::vector<QVTile*>& totalPath, QVTile*& tmpObjective, Player_AI& faction) {
+  const std::vector<QVTile*> range = unit.get_movement_range();
+  if (!contains(range, tmpObjective) && !totalPath.empty())
+    if (QVTile* further = furthest_in(totalPath, range)) tmpObjective = further;
+  QVTile* goal = tmpObjective;
+  if (!contains(range, goal)) {
+    goal = Math::get_closest_tile_in_range(tmpObjective, range);
+    if (!goal || goal->is_occupied()) {
+      faction.exec_next_task();
+      return;
+    }
+  }
+  unit.move_along_path(Math::path_to(unit.get_tile(), goal, &range));
+}
+
+}  // namespace
 
 // --- AI_Task_BuildStation ---
 
@@ -23,22 +112,85 @@ AI_Task_BuildStation::AI_Task_BuildStation(Player_AI& faction, const PossibleSta
   const double v = ore + std::min(8.0, energy * 2.0);
   prospectiveWeight = v / 4.5;
   priorityMod = v * 0.5;
-  if (!stations.empty() && objective) {
-    double nearest = -1.0;
-    for (const CommandStation* s : stations) {
-      if (!s->get_tile()) continue;
-      const double d = Math::path_euclidean_distance(s->get_tile(), objective);
-      if (nearest < 0.0 || d < nearest) nearest = d;
-    }
-    if (nearest >= 0.0 && nearest / QV::BASE_TILE_SIZE <= QV::COMMAND_STATION_RESOURCE_RANGE * 3) prospectiveWeight *= 2.0;
+  double nearest = -1.0;
+  for (const CommandStation* s : stations) {
+    if (!s->get_tile() || !objective) continue;
+    const double d = Math::path_euclidean_distance(s->get_tile(), objective);
+    if (nearest < 0.0 || d < nearest) nearest = d;
   }
+  if (nearest >= 0.0 && nearest / QV::BASE_TILE_SIZE <= QV::COMMAND_STATION_RESOURCE_RANGE * 3) prospectiveWeight *= 2.0;
 }
 
-bool AI_Task_BuildStation::assign(Unit& u, double s) { return AI_Task::assign(u, s); }
+double AI_Task_BuildStation::adjust_score(const Unit& u, double s) const {
+  if (!nearbyEnemy || u.get_tile() == objective || contains(u.get_movement_range(), objective)) return s;
+  return 0.0;
+}
 
-void AI_Task_BuildStation::exec() { next_task(); }
+bool AI_Task_BuildStation::assign(Unit& u, double s) {
+  const std::shared_ptr<MAI> mai = record();
+  if (!mai || is_assigned() || mai->is_assigned(u) || !u.get_tile() || !objective) return false;
+  if (const CommandStation* c = u.get_tile()->get_collected_station(); c && player->is_enemy(c->get_player_number()))
+    return false;
+  if (u.get_tile() != objective) {
+    const std::vector<QVTile*> range = u.get_movement_range();
+    if (!contains(range, objective) &&
+        !plan_travel_path(*player, u, objective, range, availableArena, totalPath, tmpObjective))
+      return false;
+  }
+  return AI_Task::assign(u, s);
+}
 
-double AI_Task_BuildStation::adjust_score(const Unit& /*u*/, double s) const { return s; }
+void AI_Task_BuildStation::exec() {
+  if (!objective || objective->is_collected()) {
+    replan_or_next();
+    return;
+  }
+  Unit* ship = live_unit();
+  Game* game = player->game;
+  if (!ship || !game) {
+    next_task();
+    return;
+  }
+  if (ship->get_tile() == objective) {
+    player->remove_unit(*ship, false);
+    std::unique_ptr<Unit> made = make_unit(QV::UNIT_COMMAND_STATION, game);
+    auto* station = static_cast<CommandStation*>(made.get());
+    station->attacks = 0;
+    station->execAI_Task = true;
+    station->calcBoundaries = true;
+    station->tile = objective;
+    if (Math::is_near_visible(objective, game->thisPlayer)) game->spawn_launch_effects(*objective, *player);
+    // The new station continues the task chain once it has entered the board.
+    player->add_unit(std::move(made));
+    return;
+  }
+  if (ship->get_moves() <= 0) {
+    next_task();
+    return;
+  }
+  const std::vector<QVTile*> range = ship->get_movement_range();
+  if (contains(range, objective)) {
+    requeue();
+    move_within(objective, range);
+    return;
+  }
+  if (tmpObjective) {
+    travel_step(*ship, totalPath, tmpObjective, *player);
+    return;
+  }
+  const std::vector<QVTile*> safe = ship->get_territory_safe_movement_range();
+  QVTile* tile = Math::get_closest_tile_in_range(objective, safe);
+  if (!tile || tile->is_occupied()) {
+    next_task();
+    return;
+  }
+  std::vector<QVTile*> path = Math::path_to(ship->get_tile(), tile, &range);
+  if (path.empty()) {
+    next_task();
+    return;
+  }
+  ship->move_along_path(std::move(path));
+}
 
 // --- AI_Task_Reload ---
 
@@ -49,9 +201,48 @@ AI_Task_Reload::AI_Task_Reload(Player_AI& faction, CommandStation& station) : AI
   priorityMod = 1.0 + (1.0 - station.get_mpa() / 4.0);
 }
 
-bool AI_Task_Reload::assign(Unit& u, double s) { return AI_Task::assign(u, s); }
+bool AI_Task_Reload::assign(Unit& u, double s) {
+  const std::shared_ptr<MAI> mai = record();
+  if (!mai || is_assigned() || mai->is_assigned(u) || !u.get_tile() || !objective) return false;
+  QVTile* goal = Math::get_closest_surrounding_tile(objective, u.get_tile());
+  for (int tries = 0; goal && goal->is_occupied() && tries < 10; ++tries)
+    goal = Math::get_closest_surrounding_tile(goal, u.get_tile());
+  if (!goal || goal->is_occupied()) return false;
+  const std::vector<QVTile*> safe = u.get_territory_safe_movement_range();
+  if (!contains(safe, goal) && !plan_travel_path(*player, u, goal, safe, availableArena, totalPath, tmpObjective))
+    return false;
+  return AI_Task::assign(u, s);
+}
 
-void AI_Task_Reload::exec() { next_task(); }
+void AI_Task_Reload::exec() {
+  Unit* ship = live_unit();
+  auto* station = dynamic_cast<CommandStation*>(objectiveUnit.get());
+  if (!ship || !station || !is_valid_unit(station, objective)) {
+    next_task();
+    return;
+  }
+  if (is_neighbour(ship->get_tile(), objective)) {
+    const int amount = std::min(QV::CARGOSHIP_MAX_MPA - ship->get_mpa(), station->get_mpa());
+    if (amount <= 0) {
+      next_task();
+      return;
+    }
+    AILoadout& loadout = player->ai_loadout();
+    ship->add_mpa(amount);
+    station->remove_mpa(amount);
+    loadout.subtract_station_mpa(amount);
+    convert_paid_mpa(*station, loadout);
+    Game* game = player->game;
+    if (game && Math::is_near_visible(ship->get_tile(), game->thisPlayer)) game->spawn_mpa_effects(*ship->get_tile());
+    next_task();
+    return;
+  }
+  if (tmpObjective) {
+    travel_step(*ship, totalPath, tmpObjective, *player);
+    return;
+  }
+  move_next_to_objective();
+}
 
 // --- AI_Task_CargoRepair ---
 
@@ -59,12 +250,60 @@ AI_Task_CargoRepair::AI_Task_CargoRepair(Player_AI& faction, Unit& damaged) : AI
   priority = PRIORITY_CARGOREPAIR;
   objectiveUnit = &damaged;
   objective = damaged.get_tile();
-  priorityMod = 1.0 - static_cast<double>(damaged.get_strength()) / damaged.maxStrength;
+  priorityMod = 1.0 - strength_share(damaged);
 }
 
-bool AI_Task_CargoRepair::assign(Unit& u, double s) { return AI_Task::assign(u, s); }
+bool AI_Task_CargoRepair::assign(Unit& u, double s) {
+  const std::shared_ptr<MAI> mai = record();
+  Unit* damaged = objectiveUnit.get();
+  if (!mai || is_assigned() || mai->is_assigned(u) || !damaged || !damaged->get_tile() || !u.get_tile()) return false;
+  QVTile* at = damaged->get_tile();
+  const std::vector<QVTile*> range = u.get_movement_range();
+  if (!is_neighbour(u.get_tile(), at) && !contains(range, at)) {
+    QVTile* t = Math::get_closest_tile_in_range(at, range);
+    if (!t || t->is_occupied() || enemy_near(*player, t)) return false;
+  }
+  return AI_Task::assign(u, s);
+}
 
-void AI_Task_CargoRepair::exec() { next_task(); }
+namespace {
+
+// Heals `damaged` from `source`'s MPA; returns the amount spent (0: nothing to give or take).
+int heal_from(Unit& damaged, Unit& source) {
+  const int amount = std::min(source.get_mpa(), mpa_need(damaged));
+  if (amount <= 0) return 0;
+  damaged.set_strength(damaged.get_strength() + amount * QV::MPA_HEAL_AMOUNT);
+  source.remove_mpa(amount);
+  return amount;
+}
+
+void heal_effects(Player_AI& faction, QVTile* tile) {
+  Game* game = faction.game;
+  if (game && tile && Math::is_near_visible(tile, game->thisPlayer)) game->spawn_mpa_strength_effects(*tile);
+}
+
+}  // namespace
+
+void AI_Task_CargoRepair::exec() {
+  Unit* ship = live_unit();
+  Unit* damaged = objectiveUnit.get();
+  if (!ship || !damaged || !damaged->is_alive() || !damaged->get_tile()) {
+    next_task();
+    return;
+  }
+  if (is_neighbour(ship->get_tile(), damaged->get_tile())) {
+    const int amount = heal_from(*damaged, *ship);
+    if (amount <= 0) {
+      next_task();
+      return;
+    }
+    player->ai_loadout().subtract_unit_type(QV::UNIT_MPA, amount);
+    heal_effects(*player, damaged->get_tile());
+    next_task();
+    return;
+  }
+  move_next_to_objective(true, damaged->get_tile());
+}
 
 // --- AI_Task_Repair ---
 
@@ -72,10 +311,47 @@ AI_Task_Repair::AI_Task_Repair(Player_AI& faction, Unit& damaged) : AI_Task(fact
   priority = PRIORITY_REPAIR;
   objectiveUnit = &damaged;
   objective = damaged.get_tile();
-  priorityMod = 1.0 - static_cast<double>(damaged.get_strength()) / damaged.maxStrength;
+  priorityMod = 1.0 - strength_share(damaged);
 }
 
-void AI_Task_Repair::exec() { next_task(); }
+void AI_Task_Repair::exec() {
+  Unit* damaged = live_unit();
+  Unit* source = objectiveUnit.get();
+  if (!damaged || !source || !source->get_tile() || damaged->get_strength() >= damaged->maxStrength || source->get_mpa() <= 0) {
+    next_task();
+    return;
+  }
+  if (is_neighbour(damaged->get_tile(), source->get_tile())) {
+    const int amount = heal_from(*damaged, *source);
+    if (amount <= 0) {
+      next_task();
+      return;
+    }
+    AILoadout& loadout = player->ai_loadout();
+    if (auto* station = dynamic_cast<CommandStation*>(source)) {
+      loadout.subtract_station_mpa(amount);
+      convert_paid_mpa(*station, loadout);
+    } else {
+      loadout.subtract_unit_type(QV::UNIT_MPA, amount);
+    }
+    heal_effects(*player, damaged->get_tile());
+    if (damaged->get_moves() <= 0) attack_target_of_opportunity();
+    else replan_or_next();
+    return;
+  }
+  if (cargoRepair) {
+    Unit* cargo = cargoRepair->unit.get();
+    if (cargo && cargo->get_moves() > 0) {
+      requeue();
+      const std::shared_ptr<AI_Task_CargoRepair> fetch = std::move(cargoRepair);
+      cargoRepair.reset();
+      fetch->exec();
+      return;
+    }
+  }
+  objective = source->get_tile();
+  move_next_to_objective();
+}
 
 // --- AI_Task_Explore ---
 
@@ -85,20 +361,62 @@ AI_Task_Explore::AI_Task_Explore(Player_AI& faction, QVTile& tile, double value)
   priorityMod = value / 7.0;
 }
 
-bool AI_Task_Explore::assign(Unit& u, double s) { return AI_Task::assign(u, s); }
+bool AI_Task_Explore::assign(Unit& u, double s) {
+  const std::shared_ptr<MAI> mai = record();
+  if (!mai || is_assigned() || mai->is_assigned(u) || !u.get_tile() || !objective) return false;
+  const std::vector<QVTile*> safe = u.get_territory_safe_movement_range();
+  if (!contains(safe, objective)) {
+    QVTile* t = Math::get_closest_tile_in_range(objective, safe);
+    if (!t || t->is_occupied()) return false;
+    if (Math::path_euclidean_distance(t, objective) - Math::path_euclidean_distance(u.get_tile(), objective) >= 0.001)
+      return false;
+  }
+  return AI_Task::assign(u, s);
+}
 
-void AI_Task_Explore::exec() { next_task(); }
+void AI_Task_Explore::exec() {
+  Unit* u = live_unit();
+  if (!u || u->get_moves() <= 0 || !objective) {
+    next_task();
+    return;
+  }
+  const std::vector<QVTile*> range = u->get_movement_range();
+  const std::vector<QVTile*> safe = u->get_territory_safe_movement_range();
+  const std::vector<QVTile*>& choose = safe.empty() ? range : safe;
+  if (choose.empty()) {
+    next_task();
+    return;
+  }
+  QVTile* goal = contains(choose, objective) ? objective : Math::get_closest_tile_in_range(objective, choose);
+  if (!goal || goal->is_occupied()) {
+    next_task();
+    return;
+  }
+  u->move_along_path(Math::path_to(u->get_tile(), goal, &range));
+}
 
 // --- AI_Task_Withdraw ---
 
 AI_Task_Withdraw::AI_Task_Withdraw(Player_AI& faction, QVTile& tile) : AI_Task(faction) { objective = &tile; }
 
-void AI_Task_Withdraw::exec() { next_task(); }
-
-bool plan_travel_path(const AI_Task& /*task*/, const Unit& /*unit*/, QVTile* /*goal*/, const std::vector<QVTile*>& /*reach*/,
-                      const std::vector<QVTile*>* /*availableArena*/, std::vector<QVTile*>& /*totalPath*/,
-                      QVTile*& /*tmpObjective*/) {
-  return false;
+void AI_Task_Withdraw::exec() {
+  Unit* u = live_unit();
+  if (!u || u->get_moves() <= 0 || !objective) {
+    next_task();
+    return;
+  }
+  const std::vector<QVTile*> range = u->get_movement_range();
+  QVTile* goal = objective;
+  if (!contains(range, goal) || goal->is_occupied()) {
+    goal = Math::get_closest_tile_in_range(objective, range);
+    for (int tries = 0; goal && goal->is_occupied() && tries < 10; ++tries)
+      goal = Math::get_closest_surrounding_tile(goal, u->get_tile());
+    if (!goal || goal->is_occupied()) {
+      next_task();
+      return;
+    }
+  }
+  u->move_along_path(Math::path_to(u->get_tile(), goal, &range));
 }
 
 }  // namespace qv

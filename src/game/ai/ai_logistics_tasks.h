@@ -88,8 +88,11 @@ class AI_Task_Withdraw : public AI_Task {
 // The travel path of founding and reload tasks: toward `goal` over the travel area, with `reach`
 // the tiles the unit can get to this turn. Fills `totalPath` and `tmpObjective`; false when the
 // goal cannot be travelled to safely.
-bool plan_travel_path(const AI_Task& task, const Unit& unit, QVTile* goal, const std::vector<QVTile*>& reach,
+bool plan_travel_path(const Player_AI& faction, const Unit& unit, QVTile* goal, const std::vector<QVTile*>& reach,
                       const std::vector<QVTile*>* availableArena, std::vector<QVTile*>& totalPath,
                       QVTile*& tmpObjective);
+
+// Whether a tile within 6 steps of `tile` is visible to the faction and holds a unit of an enemy.
+bool enemy_near(const Player_AI& faction, QVTile* tile);
 
 }  // namespace qv

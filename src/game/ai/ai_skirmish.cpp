@@ -8,6 +8,7 @@
 #include "game/ai/faction_asset_manager.h"
 #include "game/ai/player_ai.h"
 #include "game/ai/sorting.h"
+#include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
 #include "game/foundation/qv_math.h"
 #include "game/match/combat.h"
@@ -54,14 +55,46 @@ bool AI_Skirmish::mpa_worth(const Unit& ship) const {
          player->ai_loadout().get_total_type(QV::UNIT_MPA) > QV::CARGOSHIP_MAX_MPA * 3;
 }
 
-bool AI_Skirmish::sort_possible_tasks(const AI_Task_PossibleAssignment& a, const AI_Task_PossibleAssignment& b) {
-  if (a.task->priority == AI_Task::PRIORITY_EXPLORE && b.task->priority == AI_Task::PRIORITY_EXPLORE) {
-    const double pa = a.task->priorityMod;
-    const double pb = b.task->priorityMod;
-    if (std::abs(pa - pb) < 0.001) return a.tieBreak < b.tieBreak;
-    return pa > pb;
+namespace {
+
+// What the order of candidates reads of a candidate, kept together so that sorting a long list
+// does not chase pointers.
+struct SortKey {
+  double score;
+  double priorityMod;
+  double tieBreak;
+  bool explore;
+  std::uint32_t index;
+};
+
+bool key_before(const SortKey& a, const SortKey& b) {
+  if (a.explore && b.explore) {
+    if (std::abs(a.priorityMod - b.priorityMod) < 0.001) return a.tieBreak < b.tieBreak;
+    return a.priorityMod > b.priorityMod;
   }
   return a.score > b.score;
+}
+
+SortKey key_of(const AI_Task_PossibleAssignment& c, std::uint32_t index) {
+  return {c.score, c.task->priorityMod, c.tieBreak, c.task->priority == AI_Task::PRIORITY_EXPLORE, index};
+}
+
+// The candidates in the planner's order.
+std::vector<AI_Task_PossibleAssignment> sorted(std::vector<AI_Task_PossibleAssignment>& candidates) {
+  std::vector<SortKey> keys;
+  keys.reserve(candidates.size());
+  for (std::size_t i = 0; i < candidates.size(); ++i) keys.push_back(key_of(candidates[i], static_cast<std::uint32_t>(i)));
+  ai_sort::merge_sort(keys, key_before);
+  std::vector<AI_Task_PossibleAssignment> out;
+  out.reserve(candidates.size());
+  for (const SortKey& k : keys) out.push_back(std::move(candidates[k.index]));
+  return out;
+}
+
+}  // namespace
+
+bool AI_Skirmish::sort_possible_tasks(const AI_Task_PossibleAssignment& a, const AI_Task_PossibleAssignment& b) {
+  return key_before(key_of(a, 0), key_of(b, 0));
 }
 
 bool AI_Skirmish::read_cancel() {
@@ -154,6 +187,7 @@ void AI_Skirmish::main_loop() {
         break;
       }
       mai_->execTasks = true;
+      ++mai_->passes;
     }
     wait();
     note_station_removals();
@@ -270,7 +304,7 @@ void AI_Skirmish::assign_candidates(std::vector<AI_Task_PossibleAssignment>& can
   // draws do not depend on how the sort compares.
   for (auto& c : candidates)
     if (c.task->priority == AI_Task::PRIORITY_EXPLORE) c.tieBreak = random.randf();
-  ai_sort::merge_sort(candidates, sort_possible_tasks);
+  candidates = sorted(candidates);
   if (read_cancel()) return;
   for (const auto& c : candidates) c.assign();
 }
@@ -298,32 +332,458 @@ void AI_Skirmish::note_station_removals() {
 
 }  // namespace qv
 
-// --- Parts still to come: for now a computer turn runs the steps above and ends. ---
+// --- Repairs, exploration and cargo ships ---
 
 namespace qv {
 
-std::shared_ptr<AI_Task> AI_Skirmish::make_repair_task(Unit& ship) {
-  return std::make_shared<AI_Task_Repair>(*player, ship);
+namespace {
+
+// Membership of tiles in a list, by board position.
+class TileMask {
+ public:
+  TileMask(const Arena& arena, const std::vector<QVTile*>& tiles)
+      : height_(arena.get_map_height()), marks_(static_cast<std::size_t>(arena.get_map_width() * arena.get_map_height()), 0) {
+    for (const QVTile* t : tiles) marks_[index(t)] = 1;
+  }
+  bool has(const QVTile* t) const { return marks_[index(t)] != 0; }
+
+ private:
+  std::size_t index(const QVTile* t) const { return static_cast<std::size_t>(t->x * height_ + t->y); }
+  int height_;
+  std::vector<char> marks_;
+};
+
+bool is_neighbour(const QVTile* a, const QVTile* b) {
+  if (!a || !b) return false;
+  const auto around = a->get_surrounding();
+  return std::find(around.begin(), around.end(), b) != around.end();
 }
 
-void AI_Skirmish::repair_candidate(const std::shared_ptr<AI_Task>& /*task*/, std::vector<AI_Task_PossibleAssignment>& /*candidates*/) {}
+}  // namespace
 
-void AI_Skirmish::cargo_phase(std::vector<Unit*>& /*damaged*/) {}
+std::shared_ptr<AI_Task> AI_Skirmish::make_repair_task(Unit& ship) { return std::make_shared<AI_Task_Repair>(*player, ship); }
 
-void AI_Skirmish::explore_tasks(std::vector<std::shared_ptr<AI_Task>>& /*tasks*/) {}
+void AI_Skirmish::repair_candidate(const std::shared_ptr<AI_Task>& task, std::vector<AI_Task_PossibleAssignment>& candidates) {
+  auto* repair = static_cast<AI_Task_Repair*>(task.get());
+  Unit* damaged = repair->objectiveUnit.get();
+  if (!damaged || !mpa_worth(*damaged)) return;
+  Unit* source = get_relevant_repair_unit(*damaged, stations, cargoships);
+  if (!source) return;
+  AILoadout& loadout = player->ai_loadout();
+  if (source->type == QV::UNIT_CARGOSHIP) {
+    repair->cargoRepair = std::make_shared<AI_Task_CargoRepair>(*player, *damaged);
+    repair->cargoRepair->unit = source;
+    candidates.emplace_back(task, damaged, source);
+  } else if (loadout.get_total_type(QV::UNIT_MPA) > 4 || loadout.buildTypes[QV::UNIT_MPA] == 0) {
+    candidates.emplace_back(task, damaged, source);
+  } else {
+    return;
+  }
+  repair->objectiveUnit = source;
+  repair->objective = source->get_tile();
+}
 
-void AI_Skirmish::relaunch() {}
+void AI_Skirmish::explore_tasks(std::vector<std::shared_ptr<AI_Task>>& tasks) {
+  Arena* arena = player->game ? player->game->arena : nullptr;
+  if (!arena) return;
+  const std::vector<QVTile*>& area = get_available_cargo_travel_tiles();
+  if (cancelled_) return;
+  const TileMask travel(*arena, area);
+  const int num = player->get_player_number();
+  for (int x = 0; x < arena->get_map_width(); ++x) {
+    for (int y = 0; y < arena->get_map_height(); ++y) {
+      QVTile* tile = arena->get_tile(x, y);
+      if (tile->is_occupied() || !travel.has(tile)) continue;
+      double value = 0.0;
+      bool safe = true;
+      for (const QVTile* n : tile->get_surrounding()) {
+        if (!travel.has(n)) {
+          safe = false;
+          break;
+        }
+        if (!n->is_mapped(num)) value += 1.0;
+        else if (!n->is_visible(num)) value += 0.25;
+      }
+      if (safe && value > 0.5) tasks.push_back(std::make_shared<AI_Task_Explore>(*player, *tile, value));
+    }
+    if (read_cancel()) return;
+  }
+}
 
-void AI_Skirmish::withdraw() {}
+double AI_Skirmish::search_for_station_areas(std::vector<std::shared_ptr<PossibleStationArea>>& stationAreas) {
+  stationAreas.clear();
+  Arena* arena = player->game ? player->game->arena : nullptr;
+  if (!arena) return 0.0;
+  const int num = player->get_player_number();
+  const int width = arena->get_map_width();
+  const int height = arena->get_map_height();
+  std::vector<char> examined(static_cast<std::size_t>(width * height), 0);
+  int mapped = 0;
+  std::vector<QVTile*> area;
+  for (int x = 0; x < width; ++x) {
+    if (read_cancel()) break;
+    for (int y = 0; y < height; ++y) {
+      QVTile* tile = arena->get_tile(x, y);
+      if (!tile->is_mapped(num)) continue;
+      ++mapped;
+      if (tile->is_collected() || !tile->has_star()) continue;
+      for (QVTile* t : Math::get_resource_tiles(tile, area)) {
+        char& seen = examined[static_cast<std::size_t>(t->x * height + t->y)];
+        if (seen || !t->is_mapped(num) || t->is_collected()) continue;
+        seen = 1;
+        add_sighted_possible_station_area(t, stationAreas);
+      }
+    }
+  }
+  return static_cast<double>(mapped) / (static_cast<double>(width) * height);
+}
 
-void AI_Skirmish::final_cargo_batch() {}
+void AI_Skirmish::add_sighted_possible_station_area(QVTile* tile, std::vector<std::shared_ptr<PossibleStationArea>>& stationAreas) {
+  auto site = std::make_shared<PossibleStationArea>(tile, *player, Math::get_resource_tiles(tile));
+  if (site->qualifies()) stationAreas.push_back(std::move(site));
+}
 
-void AI_Skirmish::hand_over_if_tasks() {}
+const std::vector<QVTile*>& AI_Skirmish::get_available_cargo_travel_tiles() {
+  if (availableArena && newDestroyedStations.empty()) return *availableArena;
+  std::vector<QVTile*> area;
+  Game* game = player->game;
+  if (!game || !game->arena) {
+    availableArena = std::move(area);
+    return *availableArena;
+  }
+  Arena& arena = *game->arena;
+  const int height = arena.get_map_height();
+  std::vector<char> removed(static_cast<std::size_t>(arena.get_map_width() * height), 0);
+  auto mark = [&](const QVTile* t) { removed[static_cast<std::size_t>(t->x * height + t->y)] = 1; };
+  const FactionAssetManager* memory = player->factionManager.get();
+  for (Player* other : game->get_players()) {
+    if (other == player) continue;
+    if (read_cancel()) break;
+    if (!memory) continue;
+    for (CommandStation* s : other->get_command_stations()) {
+      if (!s->get_tile() || !memory->has_station(UnitRef(s))) continue;
+      mark(s->get_tile());
+      for (const QVTile* t : Math::get_attack_tiles(s->get_tile(), s->attackRange, s->minAttackRange)) mark(t);
+    }
+  }
+  for (const auto& t : arena.get_arena())
+    if (!removed[static_cast<std::size_t>(t->x * height + t->y)]) area.push_back(t.get());
+  availableArena = std::move(area);
+  return *availableArena;
+}
 
-void AI_Skirmish::build_decisions() {}
+CommandStation* AI_Skirmish::get_relevant_reload_station(const Unit& cargoship, const std::vector<CommandStation*>& list) {
+  const int need = QV::CARGOSHIP_MAX_MPA - cargoship.get_mpa();
+  player->ai_loadout().requestedMPA += need;
+  CommandStation* best = nullptr;
+  double bestScore = 0.0001;
+  for (CommandStation* s : list) {
+    if (s->get_mpa() <= 0 || !s->get_tile() || !cargoship.get_tile()) continue;
+    const double score = std::min(need, s->get_mpa()) / Math::path_euclidean_distance(s->get_tile(), cargoship.get_tile());
+    if (score > bestScore) {
+      best = s;
+      bestScore = score;
+    }
+  }
+  return best;
+}
 
-bool AI_Skirmish::sort_stations(const CommandStation& /*a*/, const CommandStation& /*b*/, const AILoadout& /*loadout*/) {
-  return false;
+Unit* AI_Skirmish::get_relevant_repair_unit(const Unit& damaged, const std::vector<CommandStation*>& list,
+                                            const std::vector<Unit*>& ships) {
+  const int need = static_cast<int>(std::ceil((damaged.maxStrength - damaged.get_strength()) / static_cast<double>(QV::MPA_HEAL_AMOUNT)));
+  player->ai_loadout().requestedMPA += need;
+  auto score_of = [&](const Unit& source) {
+    return std::min(need, source.get_mpa()) / (Math::path_euclidean_distance(source.get_tile(), damaged.get_tile()) / QV::BASE_TILE_SIZE);
+  };
+  Unit* station = nullptr;
+  double stationScore = 0.0001;
+  for (CommandStation* s : list) {
+    if (s->get_mpa() <= 0 || !s->get_tile()) continue;
+    if (const double sc = score_of(*s); sc > stationScore) {
+      station = s;
+      stationScore = sc;
+    }
+  }
+  Unit* cargo = nullptr;
+  double cargoScore = 0.0001;
+  for (Unit* c : ships) {
+    if (c->get_mpa() <= 0 || !c->get_tile() || mai_->is_assigned(*c)) continue;
+    if (const double sc = score_of(*c); sc > cargoScore) {
+      cargo = c;
+      cargoScore = sc;
+    }
+  }
+  if (station && cargo) return stationScore >= cargoScore ? station : cargo;
+  return station ? station : cargo;
+}
+
+std::vector<std::shared_ptr<AI_Task_BuildStation>> AI_Skirmish::founding_tasks(
+    const std::function<bool(const PossibleStationArea&)>& offered) {
+  std::vector<std::shared_ptr<AI_Task_BuildStation>> founding;
+  std::vector<std::shared_ptr<PossibleStationArea>> sites;
+  mappedPerc = search_for_station_areas(sites);
+  if (cancelled_) return founding;
+  for (const auto& site : sites) {
+    if (!offered(*site)) continue;
+    auto task = std::make_shared<AI_Task_BuildStation>(*player, *site, stations);
+    player->ai_loadout().add_prospective_station(task->prospectiveWeight);
+    founding.push_back(std::move(task));
+  }
+  return founding;
+}
+
+void AI_Skirmish::cargo_phase(std::vector<Unit*>& /*damaged*/) {
+  AILoadout& loadout = player->ai_loadout();
+  std::vector<std::shared_ptr<AI_Task_BuildStation>> founding;
+  if (!rerunning && (!stations.empty() || loadout.get_total_type(QV::UNIT_MPA) >= 4)) {
+    founding = founding_tasks([](const PossibleStationArea&) { return true; });
+    if (cancelled_) return;
+  }
+  std::vector<AI_Task_PossibleAssignment> candidates;
+  for (Unit* ship : cargoships) {
+    if (read_cancel()) return;
+    if (ship->get_mpa() >= QV::CARGOSHIP_MAX_MPA) {
+      for (const auto& task : founding) candidates.emplace_back(task, ship);
+    } else if (CommandStation* s = get_relevant_reload_station(*ship, stations)) {
+      candidates.emplace_back(std::make_shared<AI_Task_Reload>(*player, *s), ship);
+    }
+  }
+  cargo_assignment_pass(candidates);
+}
+
+void AI_Skirmish::cargo_assignment_pass(std::vector<AI_Task_PossibleAssignment>& candidates) {
+  if (candidates.empty() || read_cancel()) return;
+  candidates = sorted(candidates);
+  std::vector<const QVTile*> claimed;
+  std::vector<std::pair<const CommandStation*, int>> budgets;
+  const std::vector<QVTile*>& area = get_available_cargo_travel_tiles();
+  auto is_claimed = [&](const QVTile* t) { return std::find(claimed.begin(), claimed.end(), t) != claimed.end(); };
+  for (const AI_Task_PossibleAssignment& c : candidates) {
+    if (auto* found = dynamic_cast<AI_Task_BuildStation*>(c.task.get())) {
+      if (is_claimed(found->objective)) continue;
+      int ore = found->ore;
+      int energy = found->energy;
+      for (const QVTile* t : found->area) {
+        if (!is_claimed(t)) continue;
+        if (t->has_star()) --energy;
+        else if (t->has_asteroid()) --ore;
+      }
+      if (!PossibleStationArea::qualifies(ore, energy)) continue;
+      found->availableArena = &area;
+      const bool taken = c.assign();
+      found->availableArena = nullptr;
+      if (taken) claimed.insert(claimed.end(), found->area.begin(), found->area.end());
+    } else if (auto* reload = dynamic_cast<AI_Task_Reload*>(c.task.get())) {
+      const auto* station = dynamic_cast<const CommandStation*>(reload->objectiveUnit.get());
+      if (!station) continue;
+      const int room = QV::CARGOSHIP_MAX_MPA - c.unit->get_mpa();
+      reload->availableArena = &area;
+      auto budget = std::find_if(budgets.begin(), budgets.end(), [&](const auto& b) { return b.first == station; });
+      if (budget != budgets.end()) {
+        if (budget->second > 0 && c.assign()) budget->second -= std::min(room, budget->second);
+      } else if (c.assign()) {
+        budgets.emplace_back(station, station->get_mpa() - std::min(room, station->get_mpa()));
+      }
+      reload->availableArena = nullptr;
+    } else {
+      c.assign();
+    }
+  }
+}
+
+// --- After the main loop ---
+
+void AI_Skirmish::relaunch() {
+  bool launching = false;
+  {
+    std::lock_guard<std::mutex> guard(mai_->mutex);
+    for (CommandStation* s : relaunchStations)
+      if (!is_surrounded(s->get_tile())) mai_->launch.emplace_back(s);
+    if (mai_->cancel) cancelled_ = true;
+    launching = !mai_->launch.empty();
+  }
+  relaunchStations.clear();
+  if (launching && !cancelled_) {
+    wait();
+    read_cancel();
+  }
+}
+
+void AI_Skirmish::withdraw() {
+  stations = player->get_command_stations();
+  if (unassignedUnits.empty()) return;
+  const int num = player->get_player_number();
+  std::vector<QVTile*> territory;
+  for (CommandStation* s : stations)
+    for (QVTile* t : s->collectedTiles)
+      if (!t->is_occupied() && !is_neighbour(s->get_tile(), t)) territory.push_back(t);
+  for (const platform::Weak<Unit>& handle : unassignedUnits) {
+    if (territory.empty()) break;
+    Unit* ship = handle.get();
+    if (!ship || !ship->is_alive() || !ship->get_tile() || ship->get_moves() <= 0) continue;
+    if (const CommandStation* c = ship->get_tile()->get_collected_station(); c && c->get_player_number() == num) continue;
+    QVTile* goal = Math::get_closest_tile_in_range(ship->get_tile(), territory);
+    if (!goal) goal = territory[static_cast<std::size_t>(random.randi() % territory.size())];
+    territory.erase(std::find(territory.begin(), territory.end(), goal));
+    std::make_shared<AI_Task_Withdraw>(*player, *goal)->assign(*ship, 1.0);
+  }
+  unassignedUnits.clear();
+}
+
+void AI_Skirmish::hand_over_if_tasks() {
+  bool hasTasks = false;
+  {
+    std::lock_guard<std::mutex> guard(mai_->mutex);
+    if (mai_->cancel) cancelled_ = true;
+    hasTasks = !mai_->tasks.empty();
+    if (!cancelled_) mai_->execTasks = hasTasks;
+  }
+  if (!cancelled_ && hasTasks) wait();
+}
+
+void AI_Skirmish::final_cargo_batch() {
+  take_lists();
+  if (cargoships.empty()) return;
+  AILoadout& loadout = player->ai_loadout();
+  std::vector<Unit*> damaged;
+  for (Unit* u : units)
+    if (u->get_strength() > 0 && u->get_strength() < u->maxStrength) damaged.push_back(u);
+  std::vector<std::shared_ptr<AI_Task_BuildStation>> founding;
+  if (!stations.empty() || loadout.get_total_type(QV::UNIT_MPA) >= 4) {
+    loadout.stationWeight = 0.0;
+    const Game* game = player->game;
+    const bool lowAsteroids = game && game->asteroidAmount == Opts::QUANTITY_LOW;
+    const bool settled = player->turns.size() >= 3 || !stations.empty();
+    founding = founding_tasks([&](const PossibleStationArea& site) {
+      const int total = site.ore + site.energy;
+      return settled || (lowAsteroids && total > 7) || total >= 11;
+    });
+    if (cancelled_) return;
+  }
+  std::vector<AI_Task_PossibleAssignment> candidates;
+  for (Unit* ship : cargoships) {
+    if (read_cancel()) return;
+    const bool full = ship->get_mpa() >= QV::CARGOSHIP_MAX_MPA;
+    if (full)
+      for (const auto& task : founding) candidates.emplace_back(task, ship);
+    const bool free = ship->get_moves() > 0 && !is_surrounded(ship->get_tile());
+    for (Unit* hurt : damaged) {
+      if (stations.empty() && full) continue;
+      if (!free && !is_neighbour(ship->get_tile(), hurt->get_tile())) continue;
+      if (mpa_worth(*hurt)) candidates.emplace_back(std::make_shared<AI_Task_CargoRepair>(*player, *hurt), ship, hurt);
+    }
+    damaged.clear();
+    if (full) continue;
+    if (CommandStation* s = get_relevant_reload_station(*ship, stations);
+        s && (free || is_neighbour(ship->get_tile(), s->get_tile())))
+      candidates.emplace_back(std::make_shared<AI_Task_Reload>(*player, *s), ship);
+  }
+  cargo_assignment_pass(candidates);
+  if (cancelled_) return;
+  for (Unit* ship : cargoships) {
+    if (read_cancel()) return;
+    if (ship->get_moves() <= 0 || mai_->is_assigned(*ship)) continue;
+    flee(*ship);
+  }
+}
+
+void AI_Skirmish::flee(const Unit& cargoship) {
+  const int num = player->get_player_number();
+  std::vector<const Unit*> threats;
+  for (QVTile* t : Math::get_tile_range(cargoship.get_tile(), 6)) {
+    const Unit* u = t->get_unit();
+    if (!u || t->get_player_number() == num || !t->is_visible(num) || u->type == QV::UNIT_CARGOSHIP) continue;
+    if (player->is_enemy(t->get_player_number())) threats.push_back(u);
+  }
+  if (threats.empty()) return;
+  QVTile* best = nullptr;
+  double bestDistance = 0.0;
+  for (QVTile* t : cargoship.get_movement_range()) {
+    double sum = 0.0;
+    for (const Unit* u : threats) sum += Math::path_euclidean_distance(t, u->get_tile());
+    const double mean = sum / static_cast<double>(threats.size());
+    if (mean > bestDistance) {
+      best = t;
+      bestDistance = mean;
+    }
+  }
+  if (best) std::make_shared<AI_Task_Withdraw>(*player, *best)->assign(const_cast<Unit&>(cargoship), 1.0);
+}
+
+// --- Build decisions ---
+
+bool AI_Skirmish::sort_stations(const CommandStation& a, const CommandStation& b, const AILoadout& loadout) {
+  auto income = [](const CommandStation& s) { return std::min(s.incomeEnergy, 5) * s.incomeOre; };
+  const int ia = income(a);
+  const int ib = income(b);
+  if (std::abs(ia - ib) < 3) {
+    if (!b.get_build()) return false;
+    if (!a.get_build()) return true;
+    return loadout.build_item_priority(*a.get_build(), a, 1.0) > loadout.build_item_priority(*b.get_build(), b, 1.0);
+  }
+  return ia > ib;
+}
+
+void AI_Skirmish::build_decisions() {
+  if (stations.empty()) return;
+  AILoadout& loadout = player->ai_loadout();
+  loadout.requestedMPA = std::max(0, loadout.requestedMPA - loadout.get_total_type(QV::UNIT_MPA));
+  std::vector<CommandStation*> order = stations;
+  ai_sort::merge_sort(order, [&loadout](const CommandStation* a, const CommandStation* b) { return sort_stations(*a, *b, loadout); });
+  std::vector<std::shared_ptr<BuildItem>> items;
+  for (CommandStation* s : order) {
+    loadout.get_items_by_priority(items, *s, mappedPerc);
+    if (items.empty()) continue;
+    std::shared_ptr<BuildItem> wanted = items.front();
+    if (wanted->get_type() == QV::UNIT_MPA && s->get_mpa() >= QV::COMMAND_STATION_MAX_MPA) {
+      if (items.size() < 2) continue;
+      wanted = items[1];
+    }
+    auto give_copy = [&] {
+      auto copy = std::make_shared<BuildItem>(wanted->dossier);
+      s->set_build(copy);
+      loadout.add_build(*copy);
+    };
+    if (s->buildQueue.empty()) {
+      give_copy();
+      continue;
+    }
+    std::shared_ptr<BuildItem> current = s->buildQueue.front();
+    if (current->get_type() == wanted->get_type()) continue;
+    if (current->get_ore() <= 0) {
+      if (current->get_type() != QV::UNIT_MPA || s->get_mpa() >= QV::COMMAND_STATION_MAX_MPA) continue;
+      ++s->mpa;
+      s->remove_build_item(current.get());
+      loadout.add_station_mpa();
+      loadout.subtract_build(*current);
+      if (s->buildQueue.empty()) {
+        give_copy();
+        continue;
+      }
+      current = s->buildQueue.front();
+      loadout.add_build(*current);
+    }
+    std::shared_ptr<BuildItem> queued;
+    for (const auto& item : s->buildQueue)
+      if (item->get_type() == wanted->get_type()) {
+        queued = item;
+        break;
+      }
+    const BuildItem& candidate = queued ? *queued : *wanted;
+    const double fullOre = unit_data(current->get_type()).oreCost;
+    double w = currentBuildWeight / (current->get_ore() / fullOre);
+    w *= s->get_remaining_turns_for_item(candidate.dossier) / s->get_remaining_turns_for_item(current->dossier);
+    if (loadout.build_item_priority(*current, *s, mappedPerc) * w < loadout.build_item_priority(candidate, *s, mappedPerc)) {
+      loadout.subtract_build(*current);
+      if (queued) {
+        s->remove_build_item(queued.get());
+        s->set_build(queued);
+        loadout.add_build(*queued);
+      } else {
+        give_copy();
+      }
+    }
+  }
 }
 
 }  // namespace qv

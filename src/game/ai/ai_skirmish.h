@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -73,16 +74,29 @@ class AI_Skirmish {
   // The planner's own random source.
   platform::Random random;
 
+  // The steps of a run, open to tests, which run them on their own thread against a record given
+  // with attach (nothing is handed over there: the steps that wait do not belong here).
+  void attach(MAI& mai, Semaphore& sem) {
+    mai_ = &mai;
+    sem_ = &sem;
+  }
+  void take_lists();
+  // One pass of the main loop up to the hand-over: the tasks made, and assigned into the record.
+  void plan_pass(std::vector<std::shared_ptr<AI_Task>>& tasks, std::vector<Unit*>& damaged);
+  void explore_tasks(std::vector<std::shared_ptr<AI_Task>>& tasks);
+  void withdraw();
+  void build_decisions();
+
  private:
   bool read_cancel();
   void wait();
-  void take_lists();
   // The stations' paid items at the start of the turn; true when the run goes on.
   bool start_of_turn();
   void main_loop();
-  void plan_pass(std::vector<std::shared_ptr<AI_Task>>& tasks, std::vector<Unit*>& damaged);
   void cargo_phase(std::vector<Unit*>& damaged);
-  void explore_tasks(std::vector<std::shared_ptr<AI_Task>>& tasks);
+  // Searches the station sites and makes a founding task of each site that `offered` accepts.
+  std::vector<std::shared_ptr<class AI_Task_BuildStation>> founding_tasks(
+      const std::function<bool(const PossibleStationArea&)>& offered);
   std::shared_ptr<AI_Task> make_repair_task(Unit& ship);
   void repair_candidate(const std::shared_ptr<AI_Task>& task, std::vector<AI_Task_PossibleAssignment>& candidates);
   void attack_candidates(const std::shared_ptr<AI_Task>& task, std::vector<AI_Task_PossibleAssignment>& candidates);
@@ -91,17 +105,14 @@ class AI_Skirmish {
   void note_station_removals();
   // After the main loop.
   void relaunch();
-  void withdraw();
   void final_cargo_batch();
   void hand_over_if_tasks();
-  void build_decisions();
   void flee(const Unit& cargoship);
 
   MAI* mai_ = nullptr;
   Semaphore* sem_ = nullptr;
   bool cancelled_ = false;
   std::chrono::steady_clock::duration waited_{};
-  std::vector<std::shared_ptr<class AI_Task_BuildStation>> stationTasks_;
 };
 
 }  // namespace qv

@@ -23,6 +23,12 @@ bool MAI::is_assigned(const Unit& unit) const {
   return std::any_of(assignedUnits.begin(), assignedUnits.end(), [&](const auto& u) { return u == handle; });
 }
 
+std::unique_ptr<Player> make_computer_faction(Game& game, int num, int color, int difficulty) {
+  auto faction = std::make_unique<Player_AI>(&game, num, color);
+  faction->difficulty = std::clamp(difficulty, static_cast<int>(Opts::AI_EASY), static_cast<int>(Opts::AI_HARD));
+  return faction;
+}
+
 Player_AI::Player_AI(Game* g, int num, int col, std::string name) : Player(g, num, col, std::move(name)) {
   loadout = std::make_unique<AILoadout>(this);
 }
@@ -116,6 +122,7 @@ void Player_AI::join_planner() {
   if (const std::shared_ptr<MAI> record = mai) {
     std::lock_guard<std::mutex> guard(record->mutex);
     planningThisTurn_ += record->seconds;
+    lastPlannerPasses = record->passes;
   }
 }
 

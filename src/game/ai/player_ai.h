@@ -35,6 +35,8 @@ struct MAI {
   bool fin = false;
   // Time the planner spent working (not waiting), in seconds; written when it sets fin.
   double seconds = 0.0;
+  // Passes of the planner's main loop so far (each hands a batch over).
+  int passes = 0;
 
   bool is_assigned(const Unit& unit) const;
 };
@@ -42,6 +44,12 @@ struct MAI {
 // A faction played by the computer. A planner thread works the whole turn out and hands launches
 // and batches of tasks over through the shared record; the main thread carries each batch out one
 // task at a time with the ordinary unit operations, and posts the semaphore when it is done.
+class Player_AI;
+
+// Makes a computer faction for a new match (the level generator's and loading driver's
+// computerFactory).
+std::unique_ptr<Player> make_computer_faction(Game& game, int num, int color, int difficulty);
+
 class Player_AI : public Player {
  public:
   Player_AI(Game* game, int num, int color, std::string handle = {});
@@ -90,6 +98,8 @@ class Player_AI : public Player {
   // Time spent by the planner threads of this faction, in seconds, one entry per turn (for the
   // headless matches' figures).
   std::vector<double> planningSeconds;
+  // Passes of the main loop of the last planner run that was joined (more than one: it re-planned).
+  int lastPlannerPasses = 0;
 
  protected:
   void _process(double delta) override;

@@ -16,9 +16,16 @@ template <typename T, typename Less>
 void merge_sort(std::vector<T>& list, Less less) {
   const std::size_t n = list.size();
   if (n < 2) return;
+  // Runs of kRun sorted by insertion first (stable, and bounded whatever the comparator says).
+  constexpr std::size_t kRun = 16;
+  for (std::size_t lo = 0; lo < n; lo += kRun) {
+    const std::size_t hi = std::min(lo + kRun, n);
+    for (std::size_t i = lo + 1; i < hi; ++i)
+      for (std::size_t j = i; j > lo && less(list[j], list[j - 1]); --j) std::swap(list[j], list[j - 1]);
+  }
   std::vector<T> buffer;
   buffer.reserve(n);
-  for (std::size_t width = 1; width < n; width *= 2) {
+  for (std::size_t width = kRun; width < n; width *= 2) {
     buffer.clear();
     for (std::size_t lo = 0; lo < n; lo += 2 * width) {
       const std::size_t mid = std::min(lo + width, n);

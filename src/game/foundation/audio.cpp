@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "platform/audio/audio_synth.h"
+#include "platform/core/scene_registry.h"
 #include "platform/core/scene_tree.h"
 #include "platform/io/log.h"
 
@@ -44,6 +45,16 @@ std::shared_ptr<platform::AudioSample> make_swish() {
   return synth.build(0.55);
 }
 
+// A soft pop that settles: a short falling pair of notes (A5 then E5) with a round body.
+std::shared_ptr<platform::AudioSample> make_message_intro() {
+  SoundSynth synth(0.4);
+  synth.add_tone({.start = 0.0, .length = 0.12, .frequency = 880.0, .endFrequency = 840.0, .amplitude = 0.8, .attack = 0.003,
+                  .decay = 0.04});
+  synth.add_tone({.start = 0.06, .length = 0.34, .frequency = 659.26, .amplitude = 1.0, .attack = 0.004, .decay = 0.09});
+  synth.add_tone({.start = 0.06, .length = 0.34, .frequency = 329.63, .amplitude = 0.35, .attack = 0.006, .decay = 0.07});
+  return synth.build(0.55);
+}
+
 // A bell-like arpeggio (C6, E6, G6) with inharmonic upper partials and a long ring.
 std::shared_ptr<platform::AudioSample> make_chime_in() {
   SoundSynth synth(1.1);
@@ -58,13 +69,112 @@ std::shared_ptr<platform::AudioSample> make_chime_in() {
   return synth.build(0.6);
 }
 
+// A blast: a low thump gliding down under a burst of noise whose brightness falls away.
+struct Blast {
+  double seconds;
+  double thumpFrom, thumpTo, thumpDecay;
+  double noiseFrom, noiseTo, noiseDecay;
+  double rumble;  // level of a long dark tail, 0 for none
+};
+
+std::shared_ptr<platform::AudioSample> make_blast(const Blast& b) {
+  SoundSynth synth(b.seconds);
+  synth.add_tone({.start = 0.0, .length = b.seconds, .frequency = b.thumpFrom, .endFrequency = b.thumpTo, .amplitude = 1.0,
+                  .attack = 0.004, .decay = b.thumpDecay});
+  synth.add_noise({.start = 0.0, .length = b.seconds, .frequency = b.noiseFrom, .endFrequency = b.noiseTo, .amplitude = 1.4,
+                   .attack = 0.002, .decay = b.noiseDecay});
+  if (b.rumble > 0.0) {
+    synth.add_noise({.start = 0.05, .length = b.seconds - 0.05, .frequency = 220.0, .endFrequency = 90.0, .amplitude = b.rumble,
+                     .attack = 0.2, .decay = b.seconds / 3.0});
+  }
+  return synth.build(0.85);
+}
+
+// Crackling: bright bursts of noise at fixed, uneven times over a low buzz.
+std::shared_ptr<platform::AudioSample> make_electrical_damage() {
+  SoundSynth synth(1.6);
+  for (int h = 1; h <= 5; ++h)
+    synth.add_tone({.start = 0.0, .length = 1.6, .frequency = 100.0 * h, .amplitude = 0.5 / h, .attack = 0.02, .decay = 0.9});
+  const double bursts[] = {0.0, 0.07, 0.19, 0.24, 0.41, 0.52, 0.58, 0.77, 0.93, 1.05, 1.22, 1.38};
+  for (double at : bursts) {
+    synth.add_noise({.start = at, .length = 0.05, .frequency = 9000.0, .amplitude = 1.2 - 0.5 * at, .attack = 0.001, .decay = 0.012});
+  }
+  return synth.build(0.7);
+}
+
+// A falling zap with a bright partial above it.
+std::shared_ptr<platform::AudioSample> make_laser() {
+  SoundSynth synth(0.35);
+  synth.add_tone({.start = 0.0, .length = 0.35, .frequency = 1900.0, .endFrequency = 380.0, .amplitude = 1.0, .attack = 0.002,
+                  .decay = 0.11});
+  synth.add_tone({.start = 0.0, .length = 0.35, .frequency = 3800.0, .endFrequency = 760.0, .amplitude = 0.3, .attack = 0.002,
+                  .decay = 0.06});
+  return synth.build(0.7);
+}
+
+// A rocket leaving: noise brightening as it goes, over a rising tone.
+std::shared_ptr<platform::AudioSample> make_missile_launch() {
+  SoundSynth synth(1.2);
+  synth.add_noise({.start = 0.0, .length = 1.2, .frequency = 700.0, .endFrequency = 2600.0, .amplitude = 1.0, .attack = 0.08,
+                   .decay = 0.45});
+  synth.add_tone({.start = 0.0, .length = 1.2, .frequency = 180.0, .endFrequency = 620.0, .amplitude = 0.35, .attack = 0.05,
+                  .decay = 0.4});
+  return synth.build(0.75);
+}
+
+// An even hum that loops without a seam: every partial makes whole cycles over the length.
+std::shared_ptr<platform::AudioSample> make_unit_engine() {
+  SoundSynth synth(2.0);
+  for (double f : {90.0, 135.0, 180.0, 272.5}) synth.add_tone({.start = 0.0, .length = 2.0, .frequency = f, .amplitude = 90.0 / f, .attack = 0.0});
+  return synth.build(0.5, false);
+}
+
 }  // namespace
+
+std::shared_ptr<const platform::AudioSample> effect_sound(std::string_view name) {
+  static std::map<std::string, std::shared_ptr<const platform::AudioSample>, std::less<>> made;
+  if (const auto it = made.find(name); it != made.end()) return it->second;
+  std::shared_ptr<const platform::AudioSample> sound;
+  if (name == "ExplosionSmall") sound = make_blast({0.7, 110.0, 50.0, 0.08, 3500.0, 300.0, 0.12, 0.0});
+  else if (name == "CannonExplosion") sound = make_blast({0.8, 140.0, 60.0, 0.06, 6000.0, 500.0, 0.09, 0.0});
+  else if (name == "Explosion") sound = make_blast({1.3, 80.0, 35.0, 0.2, 2500.0, 150.0, 0.25, 0.3});
+  else if (name == "ExplosionBig") sound = make_blast({2.2, 60.0, 28.0, 0.4, 2000.0, 100.0, 0.45, 0.6});
+  else if (name == "MidFarExplosion") sound = make_blast({1.5, 55.0, 30.0, 0.25, 700.0, 80.0, 0.3, 0.4});
+  else if (name == "SwooshBlast") {
+    SoundSynth synth(0.9);
+    synth.add_noise({.start = 0.0, .length = 0.35, .frequency = 400.0, .endFrequency = 5000.0, .amplitude = 0.8, .attack = 0.3});
+    synth.add_noise({.start = 0.33, .length = 0.57, .frequency = 3000.0, .endFrequency = 150.0, .amplitude = 1.4, .attack = 0.003,
+                     .decay = 0.16});
+    synth.add_tone({.start = 0.33, .length = 0.57, .frequency = 90.0, .endFrequency = 40.0, .amplitude = 1.0, .attack = 0.004,
+                    .decay = 0.12});
+    sound = synth.build(0.85);
+  } else if (name == "ElectricalDamage") sound = make_electrical_damage();
+  else if (name == "Laser") sound = make_laser();
+  else if (name == "MissileLaunch") sound = make_missile_launch();
+  else if (name == "UnitEngine") sound = make_unit_engine();
+  if (sound) made.emplace(std::string(name), sound);
+  return sound;
+}
+
+void register_effect_sounds(platform::SceneRegistry& scenes) {
+  for (const char* name : EFFECT_SOUNDS) {
+    const std::string shortName = name;
+    scenes.add(EFFECT_SOUND_FOLDER + shortName, [shortName] {
+      auto effect = std::make_unique<OneShotAudio>(shortName);
+      effect->set_stream(effect_sound(shortName));
+      effect->set_bus("FX");
+      effect->set_loop(shortName == "UnitEngine");
+      return effect;
+    });
+  }
+}
 
 std::shared_ptr<const platform::AudioSample> make_interface_sound(std::string_view name) {
   if (name == Audio::SOUND_CLICK) return make_click();
   if (name == Audio::SOUND_NOTIFY) return make_notify();
   if (name == Audio::SOUND_SWISH) return make_swish();
   if (name == Audio::SOUND_CHIME_IN) return make_chime_in();
+  if (name == Audio::SOUND_MESSAGE) return make_message_intro();
   return nullptr;
 }
 

@@ -9,6 +9,10 @@
 #include "platform/audio/audio_stream.h"
 #include "platform/core/node.h"
 
+namespace platform {
+class SceneRegistry;
+}
+
 namespace qv {
 
 // The interface sounds and the bus volumes. One Audio node lives under the root for the whole run
@@ -27,6 +31,8 @@ class Audio : public platform::Node {
   static constexpr const char* SOUND_NOTIFY = "Notify.wav";
   static constexpr const char* SOUND_SWISH = "ToolBox_Swish.wav";
   static constexpr const char* SOUND_CHIME_IN = "ChimeIn.wav";
+  // The opening sound of a message box (its `introSound`, played through play_sound).
+  static constexpr const char* SOUND_MESSAGE = "MessageIntro.wav";
 
   Audio();
 
@@ -104,5 +110,23 @@ class OneShotAudio : public platform::AudioStreamPlayer3D {
  private:
   void apply_level(double linear);
 };
+
+// The effect scenes of the board's sounds, by scene path: "audio/SFX/ExplosionSmall",
+// "audio/SFX/CannonExplosion", "audio/SFX/SwooshBlast", "audio/SFX/Explosion",
+// "audio/SFX/ExplosionBig", "audio/SFX/ElectricalDamage", "audio/SFX/MidFarExplosion",
+// "audio/SFX/Laser", "audio/SFX/MissileLaunch" and "audio/SFX/UnitEngine".
+inline constexpr const char* EFFECT_SOUNDS[] = {"ExplosionSmall", "CannonExplosion", "SwooshBlast", "Explosion",
+                                                "ExplosionBig",   "ElectricalDamage", "MidFarExplosion", "Laser",
+                                                "MissileLaunch",  "UnitEngine"};
+inline constexpr const char* EFFECT_SOUND_FOLDER = "audio/SFX/";
+
+// The sound of an effect scene by its short name ("Laser"), made in code once and kept; null for
+// an unknown name.
+std::shared_ptr<const platform::AudioSample> effect_sound(std::string_view name);
+
+// Registers the effect scenes: each builds a OneShotAudio on the bus "FX" that starts as it enters
+// the tree. The engine sound loops until it is faded out (a move lasts as long as it lasts); the
+// others play once.
+void register_effect_sounds(platform::SceneRegistry& scenes);
 
 }  // namespace qv

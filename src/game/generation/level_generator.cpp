@@ -5,6 +5,7 @@
 
 #include <glm/common.hpp>
 
+#include "game/ai/player_ai.h"
 #include "game/board/mesh_block.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
@@ -281,8 +282,13 @@ void LevelGenerator::gen_stars_random() {
 void LevelGenerator::gen_asteroids() { set_progress_done(); }
 
 LevelGenerator::Site LevelGenerator::count_resources(QVTile& tile) {
+  std::vector<QVTile*> range;
+  return count_resources(tile, range);
+}
+
+LevelGenerator::Site LevelGenerator::count_resources(QVTile& tile, std::vector<QVTile*>& range) {
   Site site{&tile, 0, 0};
-  for (const QVTile* t : Math::get_tile_range(&tile, QV::COMMAND_STATION_RESOURCE_RANGE)) {
+  for (const QVTile* t : Math::get_tile_range(&tile, QV::COMMAND_STATION_RESOURCE_RANGE, range)) {
     if (t->has_asteroid()) site.ore += QV::ASTEROID_ORE;
     if (t->has_star()) site.energy += QV::STAR_ENERGY;
   }
@@ -304,8 +310,9 @@ void LevelGenerator::scan_sites() {
   resourceLocales.clear();
   const auto& tiles = arena.get_arena();
   const double total = static_cast<double>(tiles.size());
+  std::vector<QVTile*> range;
   for (std::size_t i = 0; i < tiles.size(); ++i) {
-    const Site site = count_resources(*tiles[i]);
+    const Site site = count_resources(*tiles[i], range);
     if (site.energy >= QV::COMMAND_STATION_MIN_ENERGY && site.ore >= QV::COMMAND_STATION_MIN_ORE)
       resourceLocales.push_back(site);
     if ((i + 1) % static_cast<std::size_t>(HEIGHT) == 0) set_progress(0.5 * static_cast<double>(i + 1) / total);
@@ -316,9 +323,10 @@ void LevelGenerator::scan_sites() {
 
 void LevelGenerator::strike_range(QVTile* origin, int steps) {
   if (!origin) return;
-  for (const QVTile* t : Math::get_tile_range(origin, steps))
-    struck_[static_cast<std::size_t>(t->x * HEIGHT + t->y)] = 1;
-  auto struck = [this](const QVTile* t) { return struck_[static_cast<std::size_t>(t->x * HEIGHT + t->y)] != 0; };
+  const int rows = arena.get_map_height();
+  auto index = [rows](const QVTile* t) { return static_cast<std::size_t>(t->x * rows + t->y); };
+  for (const QVTile* t : Math::get_tile_range(origin, steps)) struck_[index(t)] = 1;
+  auto struck = [&](const QVTile* t) { return struck_[index(t)] != 0; };
   std::erase_if(candidates_, struck);
   std::erase_if(resourceLocales, [&](const Site& s) { return struck(s.tile); });
 }
@@ -502,9 +510,8 @@ bool LevelGenerator::populate_units_step() {
   if (++loadX < 3) return false;
   loadX = 0;
   if (player) player->turns.push_back(Player::turn_snapshot(*player, nullptr));
-  ++loadY;
   current_progress.set_progress(static_cast<double>(loadY) / numPlayers);
-  if (loadY < numPlayers) return false;
+  if (++loadY < numPlayers) return false;
   loadY = 0;
   return true;
 }

@@ -30,8 +30,10 @@ struct NewMatchSettings {
 };
 
 // Makes a computer faction of a new match (number, colour, the settings' difficulty). The default
-// makes a plain faction, which plays as a computer faction without a planner.
+// makes a computer player (Player_AI) of that difficulty; make_plain_computer_faction makes a plain
+// faction, which plays as a computer faction without a planner or memory.
 using ComputerFactionFactory = std::function<std::unique_ptr<Player>(Game& game, int num, int color, int difficulty)>;
+std::unique_ptr<Player> make_computer_faction(Game& game, int num, int color, int difficulty);  // game/ai/player_ai.cpp
 std::unique_ptr<Player> make_plain_computer_faction(Game& game, int num, int color, int difficulty);
 
 // Builds the board and the starting situation of a new match in numbered steps, one step (or one
@@ -39,6 +41,9 @@ std::unique_ptr<Player> make_plain_computer_faction(Game& game, int num, int col
 // generator owns and joins; light steps that create nodes run on the main thread one slice per call
 // (one block of tiles, one column of stars, one unit). Concrete generators supply the dust clouds
 // (gen_cloud) and the asteroids (gen_asteroids).
+//
+// A concrete generator waits for the worker in its own destructor, since the worker may be running
+// one of its jobs.
 //
 // Everything is drawn from the match's random source, which the generator seeds: the same seed and
 // settings give the same match, whatever the frame rate.
@@ -97,11 +102,13 @@ class LevelGenerator {
   static int total_stars_for(int width, int height, int starAmount);
   // Ore and energy within the station's resource range of a tile.
   static Site count_resources(QVTile& tile);
+  // The same, searching with a list the caller keeps between calls.
+  static Site count_resources(QVTile& tile, std::vector<QVTile*>& range);
 
   // Orders sites best first (score = ore + min(2 x energy, 8)); equal scores keep their order.
   static void sort_resource_locales(std::vector<Site>& sites);
 
-  ComputerFactionFactory computerFactory = make_plain_computer_faction;
+  ComputerFactionFactory computerFactory = make_computer_faction;
 
   std::thread thread;
   int loadStep = 1;

@@ -24,6 +24,7 @@ Loader::Loader(const Opts& opts) : Node("Loader") {
   settings = NewMatchSettings::from(opts);
   allVis = opts.allVis;
   noFog = opts.noFog;
+  alliedAI = opts.alliedAI;
 }
 
 Loader::Loader(GeneratorMaker make, std::string label)
@@ -51,6 +52,7 @@ void Loader::_enter_tree() {
   } else {
     game->allVis = allVis;
     game->noFog = noFog;
+    game->alliedAI = alliedAI;
     loader = std::make_unique<SimplexGenerator>(*game, settings, dimensions.x, dimensions.y, cloud1, cloud2, players,
                                                 thisPlayer, playerColor, seed);
     loader->computerFactory = computerFactory;
@@ -66,6 +68,12 @@ void Loader::_enter_tree() {
   bar_ = sectionPerc * 100.0;
   if (LoadingCurtain* c = curtain()) c->set_progress(bar_);
 }
+
+void Loader::cleanup() {
+  if (loader) loader->join_worker();
+}
+
+void Loader::_exit_tree() { cleanup(); }
 
 void Loader::show_label() {
   if (LoadingCurtain* c = curtain()) c->set_label(loader->current_progress.section);

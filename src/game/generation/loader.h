@@ -41,6 +41,7 @@ class Loader : public platform::Node {
   NewMatchSettings settings;
   bool allVis = false;
   bool noFog = false;
+  bool alliedAI = false;
   int cloud1 = 0;
   int cloud2 = 0;
   int players = 4;
@@ -52,16 +53,21 @@ class Loader : public platform::Node {
   std::optional<unsigned> seed;
   // Called with the root at the end of loading a new match with the tutorial on; none: no tutorial.
   std::function<void(Game&)> launchTutorial;
-  // Made with the settings of the new match; the default makes plain computer factions.
-  ComputerFactionFactory computerFactory = make_plain_computer_faction;
+  // Makes the computer factions of a new match (computer players by default).
+  ComputerFactionFactory computerFactory = make_computer_faction;
 
   bool finished() const { return finished_; }
+
+  // Waits for the generator's worker: its job reads and changes the board and the factions, which
+  // go with the match scene.
+  void cleanup() override;
   // The bar value last shown, 0 to 100 (more shows as full).
   double bar() const { return bar_; }
 
  protected:
   void _enter_tree() override;
   void _process(double delta) override;
+  void _exit_tree() override;
 
  private:
   LoadingCurtain* curtain() const;

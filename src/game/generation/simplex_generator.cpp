@@ -15,6 +15,8 @@ SimplexGenerator::SimplexGenerator(Game& g, const NewMatchSettings& settings, in
   asteroidThreshold = asteroid_threshold_for(asteroidAmount);
 }
 
+SimplexGenerator::~SimplexGenerator() { join_worker(); }
+
 double SimplexGenerator::asteroid_threshold_for(int asteroidAmount) {
   switch (asteroidAmount) {
     case Opts::QUANTITY_LOW: return 0.4;

@@ -14,6 +14,8 @@ class SimplexGenerator : public LevelGenerator {
 
   SimplexGenerator(Game& game, const NewMatchSettings& settings, int width, int height, int colorInt1, int colorInt2,
                    int numPlayers, int thisPlayer, int playerColor, std::optional<unsigned> rseed = std::nullopt);
+  // The worker runs this class's jobs: it is waited for before they go.
+  ~SimplexGenerator() override;
 
   // By the asteroid amount: low 0.4, medium 0.45, high 0.5; no asteroids for any other amount.
   static double asteroid_threshold_for(int asteroidAmount);

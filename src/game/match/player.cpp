@@ -109,7 +109,8 @@ Unit* Player::add_unit(std::unique_ptr<Unit> owned) {
   Unit& unit = *owned;
   unit.player = this;
   if (game) game->hooks().quick_info_attach(unit);
-  units->add_child(std::move(owned));
+  // The bookkeeping comes before the unit enters the board: a station founded by a computer task
+  // continues the faction's task chain as it enters, and the planner thread may then run at once.
   loadout->add_unit(unit);
   if (unit.is_command_station() && game && game->LOADED)
     game->turnStations.push_back({true, unit.get_tile(), num_, color});
@@ -118,6 +119,7 @@ Unit* Player::add_unit(std::unique_ptr<Unit> owned) {
       if (other != this && other->is_computer() && unit.get_tile()->is_visible(other->get_player_number()))
         other->unit_sighted(unit);
   }
+  units->add_child(std::move(owned));
   return &unit;
 }
 

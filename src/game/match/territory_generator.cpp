@@ -232,6 +232,11 @@ bool TerritoryGenerator::poll_finish() {
   return true;
 }
 
+void TerritoryGenerator::wait_for_tasks() {
+  // The worker leaves its loop once its list is empty, and only the main thread adds to it.
+  if (thread.joinable()) thread.join();
+}
+
 void TerritoryGenerator::finish_and_block() {
   {
     std::lock_guard<std::mutex> guard(tasks.lock);

@@ -56,6 +56,9 @@ class TerritoryGenerator {
   bool poll_finish();
   void finish_and_block();
   bool thread_active() const { return thread.joinable(); }
+  // Blocks until the worker has worked through every record it holds (none is cancelled) and has
+  // ended. For loaders that want the first boundaries at once, and for tests.
+  void wait_for_tasks();
 
   // The whole job for one record (worker thread; public for tests and benchmarks).
   static void generate_curves(TerritoryCurveTrac& task);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "game/foundation/qv.h"
@@ -47,6 +50,65 @@ std::vector<QVTile*> visible_step_search(QVTile* origin, double limit, int playe
     }
   }
   return list;
+}
+
+// Working memory of the movement search, one per thread (the planning thread searches too): the
+// search list and, per board place, the entry of the tile in this search. A new search forgets the
+// marks by moving to the next generation.
+struct MoveSearch {
+  static constexpr std::uint32_t NONE = std::numeric_limits<std::uint32_t>::max();
+  struct Entry {
+    QVTile* tile;
+    double cost;
+    bool live;
+  };
+  struct Mark {
+    std::uint32_t generation = 0;
+    std::uint32_t at = 0;
+    const QVTile* tile = nullptr;
+  };
+
+  void begin() {
+    list.clear();
+    if (++generation == 0) {
+      for (Mark& m : marks) m = {};
+      generation = 1;
+    }
+  }
+  std::size_t slot(const QVTile* t) const {
+    return static_cast<std::size_t>(t->x) * static_cast<std::size_t>(rows) + static_cast<std::size_t>(t->y);
+  }
+  std::uint32_t find(const QVTile* t) const {
+    if (t->x < 0 || t->y < 0 || t->x >= columns || t->y >= rows) return NONE;
+    const Mark& m = marks[slot(t)];
+    return m.generation == generation && m.tile == t ? m.at : NONE;
+  }
+  void mark(const QVTile* t, std::uint32_t at) {
+    if (t->x < 0 || t->y < 0) throw std::invalid_argument("tile outside the board");
+    if (t->x >= columns || t->y >= rows) grow(std::max(columns, t->x + 1), std::max(rows, t->y + 1));
+    marks[slot(t)] = {generation, at, t};
+  }
+  void grow(int newColumns, int newRows) {
+    std::vector<Mark> grown(static_cast<std::size_t>(newColumns) * static_cast<std::size_t>(newRows));
+    for (int x = 0; x < columns; ++x)
+      for (int y = 0; y < rows; ++y)
+        grown[static_cast<std::size_t>(x) * static_cast<std::size_t>(newRows) + static_cast<std::size_t>(y)] =
+            marks[static_cast<std::size_t>(x) * static_cast<std::size_t>(rows) + static_cast<std::size_t>(y)];
+    marks = std::move(grown);
+    columns = newColumns;
+    rows = newRows;
+  }
+
+  std::vector<Entry> list;
+  std::vector<Mark> marks;
+  int columns = 0;
+  int rows = 0;
+  std::uint32_t generation = 0;
+};
+
+MoveSearch& move_search() {
+  thread_local MoveSearch search;
+  return search;
 }
 
 }  // namespace
@@ -168,7 +230,9 @@ std::vector<QVTile*>& Unit::get_movement_range(std::vector<QVTile*>& tiles) cons
   tiles.clear();
   if (!tile || !player) return tiles;
   const int num = get_player_number();
-  const bool local = is_local();
+  // The local player's rule; a computer-controlled local faction (headless matches) moves by the
+  // computer players' rule.
+  const bool local = is_local() && !player->is_computer();
   auto can_enter = [&](const QVTile* t) {
     if (!t->is_occupied()) return true;
     if (t->is_visible(num)) return false;
@@ -177,31 +241,28 @@ std::vector<QVTile*>& Unit::get_movement_range(std::vector<QVTile*>& tiles) cons
   };
   // Entries in list order; an entry found again more cheaply is taken out (marked dead) and
   // appended anew, so that it is expanded again with the lower cost.
-  struct Entry {
-    QVTile* tile;
-    double cost;
-    bool live;
-  };
-  std::vector<Entry> list{{tile, 0.0, true}};
-  std::unordered_map<const QVTile*, std::size_t> index{{tile, 0}};
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (!list[i].live) continue;
-    const Entry current = list[i];
+  MoveSearch& s = move_search();
+  s.begin();
+  s.list.push_back({tile, 0.0, true});
+  s.mark(tile, 0);
+  for (std::size_t i = 0; i < s.list.size(); ++i) {
+    if (!s.list[i].live) continue;
+    const MoveSearch::Entry current = s.list[i];
     for (QVTile* t : current.tile->get_surrounding()) {
       if (!can_enter(t)) continue;
       const double c = current.cost + t->movementCost();
       if (c > moveRange) continue;
-      const auto found = index.find(t);
-      if (found != index.end()) {
-        if (list[found->second].cost <= c) continue;
-        list[found->second].live = false;
+      const std::uint32_t at = s.find(t);
+      if (at != MoveSearch::NONE) {
+        if (s.list[at].cost <= c) continue;
+        s.list[at].live = false;
       }
-      index[t] = list.size();
-      list.push_back({t, c, true});
+      s.mark(t, static_cast<std::uint32_t>(s.list.size()));
+      s.list.push_back({t, c, true});
     }
   }
-  for (std::size_t i = 1; i < list.size(); ++i)
-    if (list[i].live) tiles.push_back(list[i].tile);
+  for (std::size_t i = 1; i < s.list.size(); ++i)
+    if (s.list[i].live) tiles.push_back(s.list[i].tile);
   return tiles;
 }
 
@@ -415,7 +476,7 @@ void Unit::end_move(QVTile& origin, QVTile& dest) {
   if (!game || !player) return;
   for (Player* other : game->get_players())
     if (other != player && other->is_computer() && dest.is_visible(other->get_player_number())) other->unit_sighted(*this);
-  if (is_local()) {
+  if (is_local() && !player->is_computer()) {
     if (game->hooks().get_selected_tile() == &origin) game->hooks().select_tile(dest);
     update_button_state();
     return;
@@ -439,7 +500,7 @@ void Unit::attack_tile(QVTile& tileToAttack) {
     if (player && player->is_computer()) player->exec_next_task();
     return;
   }
-  if (target->is_animating() && is_local()) return;
+  if (target->is_animating() && is_local() && !player->is_computer()) return;
   if (!attackAnimation) return;
   set_animation(attackAnimation(*this, *target, attackFaceVector, numberOfAttackShots,
                                 instance_spawn(attackWeaponSpawn), false, 0));
@@ -512,6 +573,8 @@ void Unit::delete_unit() {
     update_button_state();
     reset_tile_display();
   }
+  // An attack of this unit's that is still playing will never end now.
+  if (auto attack = std::dynamic_pointer_cast<Attack>(animation)) attack->abandon();
   if (game) game->hooks().quick_info_detach(*this);
   if (get_parent() && is_inside_tree()) queue_free();
 }

@@ -276,15 +276,21 @@ std::unique_ptr<Unit> build_unit(int type) {
     }
     case QV::UNIT_AURORA: {
       unit->set_name("AuroraClassBattleship");
-      unit->add_child(mesh_node("Geometry", unit_mesh(type)));
+      // The hull carries its rig: the part "Root" with the two gun turrets "Front_Gun" and
+      // "Rear_Gun" (each with its "Barrel"), whose built place is their rest pose and which the
+      // Aurora's attack turns toward its targets.
+      auto hull = mesh_node("Geometry", unit_mesh(type));
+      auto root = std::make_unique<Spatial>("Root");
       const std::array<std::pair<const char*, glm::vec3>, 2> guns{
-          {{"GunFront", glm::vec3(0.0f, 1.0f, 3.2f)}, {"GunRear", glm::vec3(0.0f, 1.0f, -4.0f)}}};
+          {{"Front_Gun", glm::vec3(0.0f, 1.0f, 3.2f)}, {"Rear_Gun", glm::vec3(0.0f, 1.0f, -4.0f)}}};
       for (const auto& [name, place] : guns) {
         auto gun = mesh_node(name, build_aurora_gun());
         gun->position = place;
         gun->add_child(mesh_node("Barrel", build_aurora_barrel()));
-        unit->add_child(std::move(gun));
+        root->add_child(std::move(gun));
       }
+      hull->add_child(std::move(root));
+      unit->add_child(std::move(hull));
       unit->actionButtonScene = "scenes/UI/actions/ShipActions";
       unit->isGhostable = true;
       unit->attackAnimation = Attack::make;

@@ -14,8 +14,8 @@ class Unit;
 
 // The six unit models, built in code: low-poly hulls about a tile long, each with its geometry
 // node "Geometry" (the Thananos keeps it under its first child "Model", which its missile attack
-// pitches), its weapon spawn scenes and its face vectors; the Aurora carries its two named gun
-// turrets "GunFront" and "GunRear", each with a "Barrel".
+// pitches), its weapon spawn scenes and its face vectors; the Aurora's hull carries the rig
+// "Geometry/Root" with its two gun turrets "Front_Gun" and "Rear_Gun", each with a "Barrel".
 //
 // Scenes, by resource path: the model of each type (QV::get_unit) and the weapon spawns, e.g.
 // "models/units/NightHawk/NightHawkWeaponSpawn".

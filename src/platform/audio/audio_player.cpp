@@ -20,6 +20,12 @@ VoiceStart AudioStreamPlayer::voice_start(double from) const {
   start.gain = db_to_linear(volumeDb_);
   start.loop = loop_;
   start.from = from;
+  // A player that stands still in the pause holds its sound meanwhile.
+  Weak<const AudioStreamPlayer> self(this);
+  start.hold = [self] {
+    const AudioStreamPlayer* player = self.get();
+    return player && player->is_inside_tree() && !player->can_process();
+  };
   return start;
 }
 

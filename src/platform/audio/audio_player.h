@@ -14,9 +14,10 @@ namespace platform {
 // A node that plays one stream on a bus of the current audio server (AudioServer::current()).
 // Playback stops when the node leaves the tree. `finished` is emitted when the stream reaches its
 // end (never while it loops; stop() emits nothing). Notices come from the server's update, not from
-// the node's per-frame call, so a player reports its end even when its per-frame call is off or the
-// tree is paused; a player meant to go on while the tree is paused takes PauseMode::Process, as its
-// subclasses' per-frame work (fades) needs.
+// the node's per-frame call, so a player reports its end even when its per-frame call is off.
+// While the tree is paused a player that cannot process then holds its sound (silent, its place
+// kept) and goes on when the pause ends; a player meant to go on through the pause (interface
+// sounds, music) takes PauseMode::Process.
 class AudioStreamPlayer : public Node {
  public:
   explicit AudioStreamPlayer(std::string name = "AudioStreamPlayer");
@@ -26,7 +27,7 @@ class AudioStreamPlayer : public Node {
 
   void set_stream(std::shared_ptr<const AudioStream> stream) { stream_ = std::move(stream); }
   const std::shared_ptr<const AudioStream>& get_stream() const { return stream_; }
-  // A bus by name; an unknown name plays on the first bus, as the server's bus 0.
+  // A bus by name; none (the default) or an unknown name plays on the server's first bus.
   void set_bus(std::string bus) { bus_ = std::move(bus); }
   const std::string& get_bus() const { return bus_; }
   // The level in decibels (minus infinity is silence); applies at once to a playing stream.
@@ -62,7 +63,7 @@ class AudioStreamPlayer : public Node {
   void on_voice_finished();
 
   std::shared_ptr<const AudioStream> stream_;
-  std::string bus_ = "Master";
+  std::string bus_;
   double volumeDb_ = 0.0;
   bool loop_ = false;
   bool autoplay_ = false;

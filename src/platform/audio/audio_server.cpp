@@ -179,6 +179,19 @@ void AudioServer::set_gain(VoiceId voice, double linear) {
   voice_gain_changed(it->second, voice_gain(it->second));
 }
 
+void AudioServer::set_paused(VoiceId voice, bool paused) {
+  const auto it = voices_.find(voice);
+  if (it == voices_.end() || it->second.pausedByCall == paused) return;
+  const bool was = it->second.paused();
+  it->second.pausedByCall = paused;
+  if (it->second.paused() != was) voice_pause_changed(it->second);
+}
+
+bool AudioServer::is_paused(VoiceId voice) const {
+  const auto it = voices_.find(voice);
+  return it != voices_.end() && it->second.paused();
+}
+
 void AudioServer::set_voice_position(VoiceId voice, const glm::vec3& position) {
   const auto it = voices_.find(voice);
   if (it == voices_.end()) return;
@@ -212,7 +225,13 @@ void AudioServer::update(double delta) {
   if (!(delta > 0.0)) delta = 0.0;
   std::vector<VoiceId> ended;
   for (auto& [id, voice] : voices_) {
-    voice_advance(voice, delta);
+    const bool held = voice.start.hold && voice.start.hold();
+    if (held != voice.held) {
+      const bool was = voice.paused();
+      voice.held = held;
+      if (voice.paused() != was) voice_pause_changed(voice);
+    }
+    if (!voice.paused()) voice_advance(voice, delta);
     if (voice_finished(voice)) ended.push_back(id);
   }
   // The notices run after the bookkeeping: a handler may start or stop other voices.

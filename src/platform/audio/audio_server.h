@@ -58,6 +58,9 @@ struct VoiceStart {
   bool positional = false;
   glm::vec3 position{0.0f};
   double unitSize = 1.0;
+  // Asked at every update: while it answers true the voice holds (silent, its position kept), as
+  // a player in a paused part of the tree does.
+  std::function<bool()> hold;
 };
 
 // The ear levels of a positional sound at `position` for `listener`: full up to `unitSize` away,
@@ -112,6 +115,10 @@ class AudioServer : public Object {
   // Clamped to the stream; a looping voice wraps.
   void seek(VoiceId voice, double seconds);
   void set_gain(VoiceId voice, double linear);
+  // A paused voice is silent and keeps its position until it is resumed.
+  void set_paused(VoiceId voice, bool paused);
+  // Paused by set_paused or held by its start's `hold`.
+  bool is_paused(VoiceId voice) const;
   void set_voice_position(VoiceId voice, const glm::vec3& position);
   // The voice's levels in each ear including its bus gain; zero for an id that is not playing.
   StereoGain get_output_gain(VoiceId voice) const;
@@ -136,6 +143,9 @@ class AudioServer : public Object {
     std::function<void()> onFinished;
     double clock = 0.0;  // the kept position when the device does not play the voice
     int channel = -1;    // the backend's slot
+    bool pausedByCall = false;
+    bool held = false;
+    bool paused() const { return pausedByCall || held; }
   };
 
   // Called for the bus whose volume was set and for every bus that feeds it, directly or not.
@@ -150,6 +160,8 @@ class AudioServer : public Object {
   // The levels (before the bus gain) changed.
   virtual void voice_gain_changed(Voice& /*voice*/, const StereoGain& /*gain*/) {}
   virtual void voice_advance(Voice& voice, double delta);
+  // paused() changed.
+  virtual void voice_pause_changed(Voice& /*voice*/) {}
 
   StereoGain voice_gain(const Voice& voice) const;
 

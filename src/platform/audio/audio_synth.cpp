@@ -51,12 +51,12 @@ void SoundSynth::add_noise(const Tone& shape) {
   }
 }
 
-std::shared_ptr<AudioSample> SoundSynth::build(double peak) const {
+std::shared_ptr<AudioSample> SoundSynth::build(double peak, bool fadeEnd) const {
   double loudest = 0.0;
   for (double s : samples_) loudest = std::max(loudest, std::abs(s));
   const double scale = loudest > 0.0 ? std::clamp(peak, 0.0, 1.0) / loudest : 0.0;
   std::vector<float> out(samples_.size());
-  const std::size_t tail = std::min<std::size_t>(samples_.size(), static_cast<std::size_t>(rate_ / 200));
+  const std::size_t tail = fadeEnd ? std::min<std::size_t>(samples_.size(), static_cast<std::size_t>(rate_ / 200)) : 0;
   for (std::size_t i = 0; i < samples_.size(); ++i) {
     double s = samples_[i] * scale;
     const std::size_t fromEnd = samples_.size() - i;

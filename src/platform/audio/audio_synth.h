@@ -32,8 +32,8 @@ class SoundSynth {
   void add_noise(const Tone& shape);
 
   // The sum, scaled so that its loudest sample reaches `peak`, with a short fade at the very end so
-  // that the sound never stops on a step.
-  std::shared_ptr<AudioSample> build(double peak = 0.8) const;
+  // that the sound never stops on a step (left out with `fadeEnd` false, for sounds made to loop).
+  std::shared_ptr<AudioSample> build(double peak = 0.8, bool fadeEnd = true) const;
 
   const std::vector<double>& samples() const { return samples_; }
 

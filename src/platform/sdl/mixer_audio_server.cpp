@@ -130,6 +130,11 @@ void MixerAudioServer::voice_advance(Voice& voice, double delta) {
   if (!active_) AudioServer::voice_advance(voice, delta);
 }
 
+void MixerAudioServer::voice_pause_changed(Voice& voice) {
+  if (!active_ || voice.channel < 0) return;
+  channels_[static_cast<std::size_t>(voice.channel)]->set_paused(voice.paused());
+}
+
 void MixerAudioServer::render_channel(int /*channel*/, void* stream, int bytes, void* voice) {
   static_cast<MixerVoice*>(voice)->render(static_cast<std::int16_t*>(stream), bytes);
 }

@@ -45,6 +45,7 @@ class MixerAudioServer final : public platform::AudioServer {
   void voice_seek(Voice& voice, double seconds) override;
   void voice_gain_changed(Voice& voice, const platform::StereoGain& gain) override;
   void voice_advance(Voice& voice, double delta) override;
+  void voice_pause_changed(Voice& voice) override;
 
  private:
   static void render_channel(int channel, void* stream, int bytes, void* voice);

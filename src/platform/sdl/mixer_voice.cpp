@@ -76,6 +76,7 @@ void MixerVoice::start(std::unique_ptr<PcmSource> source, bool loop, std::int64_
   std::lock_guard lock(mutex_);
   source_ = std::move(source);
   loop_ = loop;
+  paused_.store(false, std::memory_order_release);
   ratio_ = source_ ? static_cast<double>(source_->rate()) / deviceRate_ : 1.0;
   block_.assign(static_cast<std::size_t>(BLOCK_FRAMES) * 2, 0.0f);
   targetLeft_ = left_ = left;
@@ -153,7 +154,7 @@ bool MixerVoice::fetch(float frame[2]) {
 void MixerVoice::render(std::int16_t* out, int bytes) {
   const int frames = bytes / static_cast<int>(sizeof(std::int16_t)) / deviceChannels_;
   std::lock_guard lock(mutex_);
-  if (!source_) {
+  if (!source_ || paused_.load(std::memory_order_acquire)) {
     std::fill_n(out, bytes / static_cast<int>(sizeof(std::int16_t)), std::int16_t{0});
     return;
   }

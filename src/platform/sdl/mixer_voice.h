@@ -38,6 +38,8 @@ class MixerVoice {
   void stop();
   void seek(std::int64_t frame);
   void set_gain(double left, double right);
+  // A paused voice renders silence and keeps its place.
+  void set_paused(bool paused) { paused_.store(paused, std::memory_order_release); }
 
   // Renders `bytes` bytes of signed 16-bit frames of the device's channel count (overwriting them).
   void render(std::int16_t* out, int bytes);
@@ -67,6 +69,7 @@ class MixerVoice {
   double left_ = 0.0, right_ = 0.0;
   std::int64_t consumed_ = 0;  // source frames fetched, in the current pass
   std::atomic<bool> ended_{false};
+  std::atomic<bool> paused_{false};
   std::atomic<double> positionSeconds_{0.0};
 };
 

@@ -325,20 +325,51 @@ TEST(AudioPlayers, AutoplayStartsOnEnteringAndFreeingAPlayerStopsItsVoice) {
   EXPECT_EQ(t.server.get_voice_count(), 0);
 }
 
-// The notice comes from the server, so a paused tree, or a player with its per-frame call off,
-// still hears of the end.
-TEST(AudioPlayers, ThePauseDoesNotHoldBackTheEnd) {
+// A player that stands still in the pause holds its sound; one that runs through it plays on, and
+// hears of its end from the server even with its per-frame call off.
+TEST(AudioPlayers, ThePauseHoldsThePlayersThatStopInIt) {
   PlayerTree t;
-  auto* player = t.tree.get_root()->create_child<AudioStreamPlayer>();
-  player->set_stream(silence(0.5));
-  player->set_pause_mode(platform::PauseMode::Stop);
-  player->set_process(false);
-  bool finished = false;
-  player->finished.connect([&] { finished = true; });
-  player->play();
+  auto* board = t.tree.get_root()->create_child<platform::Node>("Board");
+  auto* held = board->create_child<AudioStreamPlayer>("Held");
+  auto* menu = t.tree.get_root()->create_child<platform::Node>("Menu");
+  menu->set_pause_mode(platform::PauseMode::Process);
+  auto* running = menu->create_child<AudioStreamPlayer>("Running");  // inherits Process
+  running->set_process(false);
+  int heldEnds = 0, runningEnds = 0;
+  held->finished.connect([&] { ++heldEnds; });
+  running->finished.connect([&] { ++runningEnds; });
+  for (AudioStreamPlayer* p : {held, running}) {
+    p->set_stream(silence(0.5));
+    p->play();
+  }
+  t.frame(0.2);
   t.tree.set_pause(true);
-  t.frame(0.6);
-  EXPECT_TRUE(finished);
+  t.frame(0.1);  // the pause is seen at this update: this frame's time is not played
+  EXPECT_TRUE(t.server.is_paused(held->get_voice()));
+  EXPECT_FALSE(t.server.is_paused(running->get_voice()));
+  t.frame(1.0);
+  EXPECT_EQ(runningEnds, 1);
+  EXPECT_EQ(heldEnds, 0);
+  EXPECT_NEAR(held->get_playback_position(), 0.2, 1e-9);
+  t.tree.set_pause(false);
+  t.frame(0.2);
+  EXPECT_NEAR(held->get_playback_position(), 0.4, 1e-9);
+  t.frame(0.1);
+  EXPECT_EQ(heldEnds, 1);
+}
+
+TEST(AudioVoices, PausedVoicesKeepTheirPlace) {
+  NullAudioServer server;
+  const VoiceId voice = server.play(silence(1.0), {});
+  server.set_paused(voice, true);
+  EXPECT_TRUE(server.is_paused(voice));
+  server.update(5.0);
+  EXPECT_TRUE(server.is_playing(voice));
+  EXPECT_EQ(server.get_position(voice), 0.0);
+  server.set_paused(voice, false);
+  server.update(0.5);
+  EXPECT_NEAR(server.get_position(voice), 0.5, 1e-9);
+  EXPECT_FALSE(server.is_paused(12345));
 }
 
 TEST(AudioPlayers, PositionalPlayersFollowTheirPlace) {

@@ -20,6 +20,9 @@ namespace {
 
 glm::vec3 flat(const glm::vec3& v) { return glm::vec3(v.x, 0.0f, v.z); }
 
+// The unit still stands on its tile (it has not been taken off the board meanwhile).
+bool on_board(const Unit* unit) { return unit && unit->get_tile() && unit->get_tile()->get_unit() == unit; }
+
 }  // namespace
 
 Attack::Attack(Unit& attackUnit, Unit& defendUnit, const glm::vec3& faceVector, int numberOfShots,
@@ -149,13 +152,35 @@ void Attack::free_spawn() {
   ownedSpawn_.reset();
 }
 
+void Attack::abandon() {
+  if (resolved_) return;
+  resolved_ = true;
+  free_spawn();
+  release_all();
+}
+
+void Attack::release_all() {
+  // One side left the board during the exchange: there is nothing to resolve, but the side that
+  // is left must not wait on it for ever, and a computer faction's turn goes on.
+  defenderWait->set_finished(true);
+  Unit* first = isCounterAttack ? defender.get() : attacker.get();
+  if (!on_board(first)) return;
+  if (isCounterAttack)
+    if (auto wait = std::dynamic_pointer_cast<NullAttack>(first->get_animation())) wait->set_finished(true);
+  first->set_attacks(0);
+  if (!first->is_local() && first->get_player()) first->get_player()->exec_next_task();
+}
+
 bool Attack::finish() {
   if (resolved_) return true;
   resolved_ = true;
   free_spawn();
   Unit* striker = attacker.get();
   Unit* struck = defender.get();
-  if (!striker || !struck) return true;
+  if (!on_board(striker) || !on_board(struck)) {
+    release_all();
+    return true;
+  }
   Game* game = striker->get_game();
   auto draw = [game] { return game ? game->random.randf() : 0.5; };
   if (!isCounterAttack) {
@@ -169,7 +194,7 @@ bool Attack::finish() {
       }
       striker->set_attacks(0);
       struck->damage_unit(damage);
-      if (!striker->is_local() && striker->get_player()) striker->get_player()->exec_next_task();
+      if (striker->get_player() && striker->get_player()->is_computer()) striker->get_player()->exec_next_task();
       return true;
     }
     striker->set_attacks(0);
@@ -186,7 +211,7 @@ bool Attack::finish() {
   if (answering->damage_unit(damageReceived, firstWait) && firstWait) firstWait->set_finished(true);
   const int counter = Combat::calc_counter_attack_amount(*answering, *first, false, std::nullopt, draw);
   const bool survives = first->damage_unit(counter);
-  if (!first->is_local() && survives && first->get_player()) first->get_player()->exec_next_task();
+  if (survives && first->get_player() && first->get_player()->is_computer()) first->get_player()->exec_next_task();
   return true;
 }
 

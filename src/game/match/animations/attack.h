@@ -45,6 +45,9 @@ class Attack : public UnitAnimation {
   // Frees the weapon spawn and resolves the combat; the result tells whether the attacker's slot
   // may be emptied.
   bool finish();
+  // The striking unit leaves the board before the exchange is resolved: the units waiting on it are
+  // released and nothing is resolved.
+  void abandon();
 
   platform::Weak<Unit> attacker;
   platform::Weak<Unit> defender;
@@ -69,6 +72,7 @@ class Attack : public UnitAnimation {
 
  private:
   void free_spawn();
+  void release_all();
   std::unique_ptr<Spatial> ownedSpawn_;  // kept here when the match has no "Effects" node
   bool resolved_ = false;
 };

@@ -40,7 +40,7 @@ bool destroy_unit::update(double /*delta*/) {
   if (game) {
     Player* inTurn = game->get_player(game->playerTurn);
     // A computer faction in turn goes on, whether it lost the unit or destroyed it.
-    if (inTurn && !inTurn->is_local_player()) inTurn->exec_next_task();
+    if (inTurn && inTurn->is_computer()) inTurn->exec_next_task();
   }
   return true;
 }
@@ -94,7 +94,8 @@ bool destroy_unit_flareblast::update(double /*delta*/) {
     Unit* dying = unit.get();
     Game* game = dying ? dying->get_game() : nullptr;
     const bool seen = dying && game && (dying->is_local() || (dying->get_tile() && dying->get_tile()->is_visible(game->thisPlayer)));
-    if (!(seen && game->hooks().spawn_flare(*this))) spawn_exp();
+    flareShown = seen && game->hooks().spawn_flare(*this);
+    if (!flareShown) spawn_exp();
   }
   return finished;
 }
@@ -103,7 +104,8 @@ void destroy_unit_flareblast::spawn_exp() {
   if (finished) return;
   Unit* dying = unit.get();
   Game* game = dying ? dying->get_game() : nullptr;
-  if (game) game->hooks().fade_flare_sound(*this);
+  // The flare's sound plays only with the flare.
+  if (game && flareShown) game->hooks().fade_flare_sound(*this);
   destroy_unit_bigblast::update(1.0);
   finished = true;
 }

@@ -58,6 +58,7 @@ class destroy_unit_flareblast : public destroy_unit_bigblast {
 
   bool finished = false;
   bool flareSpawned = false;
+  bool flareShown = false;  // a flare (and its sound) was placed
 };
 
 }  // namespace qv

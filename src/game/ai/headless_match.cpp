@@ -1,0 +1,211 @@
+#include "game/ai/headless_match.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <numbers>
+
+#include "game/ai/ai_loadout.h"
+#include "game/ai/faction_asset_manager.h"
+#include "game/ai/player_ai.h"
+#include "game/foundation/opts.h"
+#include "game/foundation/qv.h"
+#include "game/foundation/qv_math.h"
+#include "game/generation/simplex3d.h"
+#include "game/match/arena.h"
+#include "game/match/command_station.h"
+#include "game/match/game.h"
+#include "game/match/qvtile.h"
+#include "game/match/unit.h"
+#include "game/match/unit_models.h"
+#include "platform/core/scene_tree.h"
+
+namespace qv {
+
+namespace {
+
+double quantity_share(int amount) {
+  switch (amount) {
+    case Opts::QUANTITY_NONE: return 0.0;
+    case Opts::QUANTITY_LOW: return 0.05;
+    case Opts::QUANTITY_HIGH: return 0.16;
+    default: return 0.10;
+  }
+}
+
+std::unique_ptr<Arena> make_board(Game& game, int width, int height, int players, const HeadlessSettings& s) {
+  platform::Random& random = game.random;
+  const Simplex3D clouds(0.06, 3, Simplex3D::random_offset(random));
+  const double stars = quantity_share(s.starAmount) * 0.5;
+  const double asteroids = quantity_share(s.asteroidAmount);
+  Arena::TileList tiles;
+  for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < height; ++y) {
+      const double n = clouds.get_noise(glm::vec3(static_cast<float>(x), static_cast<float>(y), 0.0f));
+      const int color = n > 0.62 ? QV::ARENA_CYAN : n < 0.34 ? QV::ARENA_PURPLE : -1;
+      auto tile = std::make_unique<QVTile>(x, y, players, nullptr, color, s.allVis, s.noFog);
+      const double r = random.randf();
+      if (r < stars) tile->set_star_props(StarProps{});
+      else if (r < stars + asteroids) tile->set_asteroid_props(AsteroidProps{});
+      tiles.push_back(std::move(tile));
+    }
+  }
+  auto arena = std::make_unique<Arena>();
+  arena->init_arena(std::move(tiles), width, height, QV::ARENA_CYAN, QV::ARENA_PURPLE);
+  return arena;
+}
+
+// Starting tiles spread on an ellipse around the centre, each given a star and two asteroids nearby.
+std::vector<QVTile*> start_tiles(Arena& arena, int players, platform::Random& random) {
+  const int w = arena.get_map_width();
+  const int h = arena.get_map_height();
+  const double turn = random.randf() * 2.0 * std::numbers::pi;
+  std::vector<QVTile*> result;
+  for (int i = 0; i < players; ++i) {
+    const double a = turn + 2.0 * std::numbers::pi * i / players;
+    const int x = std::clamp(static_cast<int>(std::lround(w / 2.0 + std::cos(a) * w * 0.36)), 2, w - 3);
+    const int y = std::clamp(static_cast<int>(std::lround(h / 2.0 + std::sin(a) * h * 0.36)), 2, h - 3);
+    QVTile* tile = arena.get_tile(x, y);
+    tile->set_star_props(std::nullopt);
+    tile->set_asteroid_props(std::nullopt);
+    const auto around = tile->get_surrounding();
+    for (std::size_t k = 0; k < around.size(); ++k) {
+      around[k]->set_star_props(std::nullopt);
+      around[k]->set_asteroid_props(std::nullopt);
+    }
+    std::vector<QVTile*> ring = Math::get_tile_range(tile, 3);
+    int placedStar = 0, placedOre = 0;
+    for (QVTile* t : ring) {
+      if (Math::path_euclidean_distance(t, tile) < QV::TILE_WIDTH * 1.5) continue;
+      if (placedStar < 1) {
+        t->set_star_props(StarProps{});
+        ++placedStar;
+      } else if (placedOre < 3 && random.randf() < 0.5) {
+        t->set_asteroid_props(AsteroidProps{});
+        ++placedOre;
+      }
+    }
+    result.push_back(tile);
+  }
+  return result;
+}
+
+Unit& place(Game& game, Player& owner, int type, QVTile& tile) {
+  std::unique_ptr<Unit> unit = make_unit(type, &game);
+  unit->tile = &tile;
+  if (type == QV::UNIT_COMMAND_STATION) static_cast<CommandStation&>(*unit).calcBoundaries = true;
+  return *owner.add_unit(std::move(unit));
+}
+
+std::string fingerprint(const Game& game) {
+  std::string out;
+  for (const Player* p : game.get_players()) {
+    for (const Unit* u : p->get_all_units()) {
+      const QVTile* t = u->get_tile();
+      out += std::to_string(p->get_player_number()) + ":" + std::to_string(u->type) + "@" + std::to_string(t ? t->x : -1) + "," +
+             std::to_string(t ? t->y : -1) + "s" + std::to_string(u->get_strength()) + "m" + std::to_string(u->get_mpa()) + " ";
+    }
+    out += "| ";
+  }
+  return out;
+}
+
+}  // namespace
+
+HeadlessResult run_headless_match(const HeadlessSettings& s, const std::function<void(const HeadlessTurn&)>& onTurn) {
+  HeadlessResult result;
+  platform::SceneTree tree;
+  register_unit_models(tree.scenes());
+  const int mapSize = std::clamp(s.mapSize, 0, static_cast<int>(Opts::MAP_SIZES.size()) - 1);
+  const int width = Opts::MAP_SIZES[static_cast<std::size_t>(mapSize)].x;
+  const int height = Opts::MAP_SIZES[static_cast<std::size_t>(mapSize)].y;
+  const int players = Opts::get_players_for_map_size(mapSize);
+
+  auto root = std::make_unique<Game>(static_cast<unsigned>(s.seed));
+  Game& game = *root;
+  game.allVis = s.allVis;
+  game.noFog = s.noFog;
+  game.alliedAI = s.alliedAI;
+  game.asteroidAmount = s.asteroidAmount;
+  game.thisPlayer = 0;
+  tree.get_root()->add_child(std::move(root));
+  game.set_arena(make_board(game, width, height, players, s));
+
+  std::vector<std::unique_ptr<Player>> list;
+  for (int i = 0; i < players; ++i) {
+    auto ai = std::make_unique<Player_AI>(&game, i, i % QV::PLAYER_COLOR_COUNT);
+    ai->difficulty = s.difficulty;
+    list.push_back(std::move(ai));
+  }
+  game.set_players(std::move(list));
+  const std::vector<QVTile*> starts = start_tiles(*game.arena, players, game.random);
+  for (int i = 0; i < players; ++i) {
+    Player& p = *game.get_player(i);
+    QVTile* home = starts[static_cast<std::size_t>(i)];
+    place(game, p, QV::UNIT_COMMAND_STATION, *home);
+    const auto around = home->get_surrounding();
+    Unit& cargo = place(game, p, QV::UNIT_CARGOSHIP, *around[0]);
+    cargo.set_mpa(QV::CARGOSHIP_MAX_MPA);
+    p.loadout->add_unit_type(QV::UNIT_MPA, QV::CARGOSHIP_MAX_MPA);
+    place(game, p, QV::UNIT_NIGHTHAWK, *around[around.size() / 2]);
+  }
+  // What each faction sees of the others once every unit stands.
+  for (Player* owner : game.get_players())
+    for (Unit* u : owner->get_all_units())
+      for (Player* other : game.get_players())
+        if (other != owner && u->get_tile()->is_visible(other->get_player_number())) other->unit_sighted(*u);
+  for (Player* p : game.get_players()) p->turns.push_back(Player::turn_snapshot(*p, nullptr));
+  game.game_loaded();
+  game.playerTurn = 0;
+
+  std::vector<std::size_t> reported(static_cast<std::size_t>(players), 0);
+  int lastTurn = -1;
+  auto turnStart = std::chrono::steady_clock::now();
+  game.get_player(0)->start_turn();
+  while (!game.FIN) {
+    tree.iteration(s.delta);
+    for (int i = 0; i < players; ++i) {
+      auto& ai = static_cast<Player_AI&>(*game.get_player(i));
+      while (reported[static_cast<std::size_t>(i)] < ai.planningSeconds.size()) {
+        HeadlessTurn line;
+        line.round = static_cast<int>(reported[static_cast<std::size_t>(i)]);
+        line.faction = i;
+        line.incomeOre = ai.incomeOre;
+        line.incomeEnergy = ai.incomeEnergy;
+        line.ships = ai.loadout->get_total_ships();
+        line.stations = static_cast<int>(ai.get_command_stations().size());
+        line.planningSeconds = ai.planningSeconds[reported[static_cast<std::size_t>(i)]++];
+        if (s.turnFingerprints) line.fingerprint = fingerprint(game);
+        if (i == 0) ++result.rounds;
+        result.turns.push_back(line);
+        if (onTurn) onTurn(line);
+      }
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (game.playerTurn != lastTurn) {
+      lastTurn = game.playerTurn;
+      turnStart = now;
+    }
+    if (std::chrono::duration<double>(now - turnStart).count() > s.maxSecondsPerTurn) {
+      result.hung = true;
+      break;
+    }
+    // Leave the planner thread the processor while the main thread has nothing to do.
+    std::this_thread::yield();
+    if (result.rounds >= s.turnLimit) break;
+  }
+  result.finished = game.FIN;
+  int alive = 0;
+  for (Player* p : game.get_players())
+    if (p->is_alive()) {
+      ++alive;
+      result.winner = p->get_player_number();
+    }
+  if (alive != 1 || !game.FIN) result.winner = -1;
+  result.fingerprint = fingerprint(game);
+  game.finish_threads_and_block();
+  return result;
+}
+
+}  // namespace qv

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// A whole match played by computer factions only, without a window: for tests, benchmarks and long
+// runs. Every faction, the local one included, is planned by the computer player; animations are
+// stepped with a fixed delta. The board is made from the seed: terrain from noise and random draws,
+// the factions' starting stations spread over the board, each with a cargo ship carrying a full
+// load and a Nighthawk.
+struct HeadlessSettings {
+  int mapSize = 0;      // an Opts MAP_ value: the board size and the number of factions
+  int difficulty = 0;   // an Opts AI_ value for every faction
+  bool alliedAI = false;
+  bool allVis = false;
+  bool noFog = false;
+  int starAmount = 2;      // Opts quantities
+  int asteroidAmount = 2;
+  std::uint64_t seed = 1;
+  int turnLimit = 60;      // rounds: turns of the first faction
+  double delta = 1.0 / 60.0;
+  // Record the units' fingerprint after every turn (to find where two matches part).
+  bool turnFingerprints = false;
+  double maxSecondsPerTurn = 60.0;  // a faction turn that takes longer (wall-clock time) counts as hung
+};
+
+// One faction's figures at the end of one of its turns.
+struct HeadlessTurn {
+  int round = 0;
+  int faction = 0;
+  int incomeOre = 0;
+  int incomeEnergy = 0;
+  int ships = 0;
+  int stations = 0;
+  double planningSeconds = 0.0;
+  std::string fingerprint;  // with turnFingerprints
+};
+
+struct HeadlessResult {
+  std::vector<HeadlessTurn> turns;
+  int winner = -1;      // the last faction standing, or -1
+  int rounds = 0;
+  bool finished = false;  // the match ended by its own rules (not by the turn limit)
+  bool hung = false;      // a turn did not end within maxSecondsPerTurn
+  // Every unit at the end: faction, type, column, row, strength and MPA, in a line of text; equal for
+  // equal matches.
+  std::string fingerprint;
+};
+
+// Plays the match; `onTurn`, when given, is called for every finished faction turn.
+HeadlessResult run_headless_match(const HeadlessSettings& settings,
+                                  const std::function<void(const HeadlessTurn&)>& onTurn = {});
+
+}  // namespace qv

@@ -1,0 +1,95 @@
+#include "game/ui/styles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/foundation/opts.h"
+#include "game/ui/themed.h"
+#include "platform/core/scene_tree.h"
+#include "platform/render/rendering_server.h"
+
+namespace qv {
+
+namespace {
+
+using platform::Color;
+
+// A square picture for a nine-patch: a border `border` pixels wide around a fill, with a soft
+// outer glow when `glow` is set.
+platform::Image frame_picture(int size, int border, Color edge, Color fill, bool glow) {
+  platform::Image image(size, size);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const int d = std::min(std::min(x, y), std::min(size - 1 - x, size - 1 - y));
+      Color c = fill;
+      if (glow && d < 2) {
+        c = edge;
+        c.a = d == 0 ? 0.35f : 0.7f;
+      } else if (d < (glow ? 2 : 0) + border) {
+        c = edge;
+      }
+      image.set_pixel(x, y, {platform::to_byte(c.r), platform::to_byte(c.g), platform::to_byte(c.b), platform::to_byte(c.a)});
+    }
+  }
+  return image;
+}
+
+platform::StyleBoxRef nine_patch(Color edge, Color fill, int border, bool glow, float margin) {
+  auto box = std::make_shared<platform::StyleBoxTexture>();
+  const int size = 24;
+  box->texture = platform::ImageTexture::from_image(frame_picture(size, border, edge, fill, glow), true);
+  const float slice = static_cast<float>(border + (glow ? 2 : 0) + 2);
+  box->slice = {slice, slice, slice, slice};
+  box->set_content_margin_all(margin);
+  return box;
+}
+
+platform::StyleLibrary make_styles() {
+  platform::StyleLibrary lib;
+  lib.add("styles/window/window_blue", nine_patch({0.25f, 0.5f, 1.0f, 1.0f}, {0.86f, 0.91f, 0.98f, 0.96f}, 3, false, 14.0f));
+  lib.add("styles/window/window_yellow", nine_patch({1.0f, 0.78f, 0.1f, 1.0f}, {0.99f, 0.95f, 0.82f, 0.96f}, 3, false, 14.0f));
+  lib.add("styles/window/window_dark_green", nine_patch({0.2f, 0.7f, 0.42f, 1.0f}, {0.05f, 0.13f, 0.09f, 0.95f}, 3, false, 14.0f));
+  lib.add("styles/window/window_dark_yellow", nine_patch({0.95f, 0.75f, 0.1f, 1.0f}, {0.15f, 0.12f, 0.03f, 0.95f}, 3, false, 14.0f));
+  const struct {
+    const char* name;
+    Color color;
+  } frames[] = {
+      {"blue", {0.2f, 0.45f, 1.0f, 1.0f}},   {"purple", {0.6f, 0.25f, 1.0f, 1.0f}}, {"yellow", {1.0f, 0.9f, 0.1f, 1.0f}},
+      {"green", {0.15f, 0.85f, 0.3f, 1.0f}}, {"orange", {1.0f, 0.5f, 0.05f, 1.0f}}, {"red", {1.0f, 0.15f, 0.1f, 1.0f}},
+      {"gray", {0.55f, 0.57f, 0.6f, 1.0f}},  {"cyan", {0.1f, 0.9f, 1.0f, 1.0f}},
+  };
+  const Color inside{0.04f, 0.06f, 0.1f, 0.85f};
+  for (const auto& f : frames) {
+    const std::string base = std::string("styles/button/frame/framebutton_") + f.name;
+    lib.add(base, nine_patch(f.color, inside, 2, false, 6.0f));
+    lib.add(base + "_glow", nine_patch(f.color, inside, 2, true, 6.0f));
+  }
+  return lib;
+}
+
+Opts*& opts_slot() {
+  static Opts* opts = nullptr;
+  return opts;
+}
+
+}  // namespace
+
+const platform::StyleLibrary& game_styles() {
+  static const platform::StyleLibrary lib = make_styles();
+  return lib;
+}
+
+void set_interface_opts(Opts* opts) { opts_slot() = opts; }
+Opts* interface_opts() { return opts_slot(); }
+int interface_theme() { return opts_slot() ? opts_slot()->theme() : Opts::THEME_LIGHT; }
+
+void apply_interface_theme(platform::Gui& gui, int oldTheme, int newTheme) {
+  gui.set_theme(newTheme == Opts::THEME_DARK ? platform::Theme::make_dark(gui.server())
+                                             : platform::Theme::make_light(gui.server()));
+  gui.tree().for_each_in_group("interface_themeable", [&](platform::Node& node) {
+    if (auto* panel = dynamic_cast<PanelContainer_Themeable*>(&node)) panel->change_theme(oldTheme, newTheme);
+  });
+}
+
+}  // namespace qv

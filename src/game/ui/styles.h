@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/ui/gui.h"
+#include "platform/ui/theme.h"
+
+namespace qv {
+
+class Opts;
+
+// The game's named style boxes: the window backgrounds ("styles/window/window_blue",
+// "styles/window/window_yellow", "styles/window/window_dark_green", "styles/window/window_dark_yellow")
+// and the frame buttons ("styles/button/frame/framebutton_<colour>" and "..._glow" for blue, purple,
+// yellow, green, orange, red, gray and cyan). All are nine-patches over pictures made in code.
+const platform::StyleLibrary& game_styles();
+
+// The settings the interface reads (the theme, the tutorial switch); null until set at start-up.
+void set_interface_opts(Opts* opts);
+Opts* interface_opts();
+// The theme of the settings, THEME_LIGHT without settings.
+int interface_theme();
+
+// Gives the Gui the look of the theme and restyles every member of "interface_themeable".
+void apply_interface_theme(platform::Gui& gui, int oldTheme, int newTheme);
+
+}  // namespace qv

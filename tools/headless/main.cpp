@@ -1,0 +1,89 @@
+// Headless matches: plays whole matches between computer factions from a seed, for tests,
+// benchmarks and long runs. Prints each faction's figures per turn, then the winner, the number of
+// rounds and the planning time per computer turn. Exits with 1 when a turn hangs or a match cannot
+// finish within its turn limit when --require-finish is given.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/ai/headless_match.h"
+
+namespace {
+
+void usage() {
+  std::puts(
+      "quenvar_headless [--map N] [--difficulty N] [--seed N] [--matches N] [--turns N] [--delta S]\n"
+      "                 [--allied] [--allvis] [--nofog] [--quiet] [--require-finish] [--fingerprints]\n"
+      "  --map: 0 small (32x16, 2 factions), 1 medium (32x32, 3), 2 large (64x32, 5), 3 huge (64x64, 7)\n"
+      "  --matches: matches to play, with seeds seed, seed + 1, ...");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qv::HeadlessSettings settings;
+  int matches = 1;
+  bool quiet = false;
+  bool requireFinish = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "%s needs a value\n", arg.c_str());
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (arg == "--map") settings.mapSize = std::atoi(value());
+    else if (arg == "--difficulty") settings.difficulty = std::atoi(value());
+    else if (arg == "--seed") settings.seed = std::strtoull(value(), nullptr, 10);
+    else if (arg == "--matches") matches = std::max(1, std::atoi(value()));
+    else if (arg == "--turns") settings.turnLimit = std::max(1, std::atoi(value()));
+    else if (arg == "--delta") settings.delta = std::atof(value());
+    else if (arg == "--allied") settings.alliedAI = true;
+    else if (arg == "--allvis") settings.allVis = true;
+    else if (arg == "--nofog") settings.noFog = true;
+    else if (arg == "--quiet") quiet = true;
+    else if (arg == "--fingerprints") settings.turnFingerprints = true;
+    else if (arg == "--require-finish") requireFinish = true;
+    else {
+      usage();
+      return arg == "--help" ? 0 : 2;
+    }
+  }
+  if (!(settings.delta > 0.0)) settings.delta = 1.0 / 60.0;
+  int failures = 0;
+  const std::uint64_t firstSeed = settings.seed;
+  for (int m = 0; m < matches; ++m) {
+    settings.seed = firstSeed + static_cast<std::uint64_t>(m);
+    std::printf("match seed %llu map %d difficulty %d\n", static_cast<unsigned long long>(settings.seed), settings.mapSize,
+                settings.difficulty);
+    std::vector<double> planning;
+    const qv::HeadlessResult result = qv::run_headless_match(settings, [&](const qv::HeadlessTurn& t) {
+      planning.push_back(t.planningSeconds);
+      if (!quiet)
+        std::printf("round %d faction %d ore %d energy %d ships %d stations %d planning %.4f s\n", t.round, t.faction,
+                    t.incomeOre, t.incomeEnergy, t.ships, t.stations, t.planningSeconds);
+      if (!t.fingerprint.empty()) std::printf("units %s\n", t.fingerprint.c_str());
+    });
+    std::sort(planning.begin(), planning.end());
+    const double median = planning.empty() ? 0.0 : planning[planning.size() / 2];
+    const double worst = planning.empty() ? 0.0 : planning.back();
+    if (result.winner >= 0) std::printf("winner faction %d\n", result.winner);
+    else std::printf("winner none (%s)\n", result.finished ? "the local faction was beaten" : "turn limit");
+    std::printf("rounds %d\nplanning per computer turn: median %.4f s, worst %.4f s over %zu turns\n", result.rounds, median,
+                worst, planning.size());
+    if (result.hung) {
+      std::printf("HUNG: a turn did not end within %.0f s\n", settings.maxSecondsPerTurn);
+      ++failures;
+    } else if (requireFinish && !result.finished) {
+      std::printf("NOT FINISHED within %d rounds\n", settings.turnLimit);
+      ++failures;
+    }
+  }
+  return failures == 0 ? 0 : 1;
+}
