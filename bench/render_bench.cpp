@@ -1,6 +1,9 @@
 // Frame time of a generated 64 x 64 match with 7 factions at 1280 x 720 on SDL's offscreen driver
 // (Mesa's software renderer here): the CPU's share (the scene walk and the draw submission) apart
 // from the whole frame, which waits for the GPU to finish, and the draw calls of a frame.
+// Counters: walk_ms, the match walked into the frame's draw list; cpu_ms, that plus end_frame's
+// sorting, culling and GL calls (under llvmpipe this includes the driver's vertex and binning
+// work, which it does on the calling thread); frame_ms, all of it until the image is finished.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -66,8 +69,9 @@ RenderedMatch& match() {
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-void report(benchmark::State& state, double cpu, double whole, const platform::RenderingServer& rendering) {
+void report(benchmark::State& state, double walk, double cpu, double whole, const platform::RenderingServer& rendering) {
   const auto& stats = rendering.get_frame_stats();
+  state.counters["walk_ms"] = benchmark::Counter(walk, benchmark::Counter::kAvgIterations);
   state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
   state.counters["frame_ms"] = benchmark::Counter(whole, benchmark::Counter::kAvgIterations);
   state.counters["draw_calls"] = stats.drawCalls;
@@ -79,21 +83,24 @@ void report(benchmark::State& state, double cpu, double whole, const platform::R
 void BM_MatchFrame(benchmark::State& state) {
   RenderedMatch& m = match();
   platform::RenderingServer& rendering = m.app->rendering_server();
+  double walk = 0.0;
   double cpu = 0.0;
   double whole = 0.0;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     rendering.begin_frame(WIDTH, HEIGHT);
     m.view->draw(rendering, {WIDTH, HEIGHT});
+    const Clock::time_point walked = Clock::now();
     rendering.end_frame();
     const Clock::time_point submitted = Clock::now();
     glFinish();
     const Clock::time_point done = Clock::now();
+    walk += ms(walked - start);
     cpu += ms(submitted - start);
     whole += ms(done - start);
     state.SetIterationTime(std::chrono::duration<double>(done - start).count());
   }
-  report(state, cpu, whole, rendering);
+  report(state, walk, cpu, whole, rendering);
 }
 BENCHMARK(BM_MatchFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -107,6 +114,16 @@ void BM_MatchFrameWholeBoard(benchmark::State& state) {
   m.view->camera->handle_zoom();
 }
 BENCHMARK(BM_MatchFrameWholeBoard)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The whole board with every faction's units drawn, as if the local player saw them all: the
+// heaviest frame a match of this size gives before its fleets grow.
+void BM_MatchFrameWholeBoardEveryUnit(benchmark::State& state) {
+  RenderedMatch& m = match();
+  m.game->allVis = true;
+  BM_MatchFrameWholeBoard(state);
+  m.game->allVis = false;
+}
+BENCHMARK(BM_MatchFrameWholeBoardEveryUnit)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The frame without one layer, to see what each costs: 0 the grid, 1 the stars, 2 the asteroids.
 void BM_MatchFrameWithout(benchmark::State& state) {
