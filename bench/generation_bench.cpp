@@ -29,6 +29,17 @@ constexpr std::array<const char*, 13> kStepNames{
     "",          "t01_players", "t02_start",     "t03_clouds", "t04_grid",  "t05_stars",  "t06_star_props",
     "t07_asteroids", "t08_asteroid_blocks", "t09_starts", "t10_units", "t11_sightings", "t12_finish"};
 
+// Each map size (the benchmark's argument), in milliseconds of wall time.
+void every_map_size(benchmark::internal::Benchmark* b) {
+  for (int size = qv::Opts::MAP_SMALL; size <= qv::Opts::MAP_XLARGE; ++size) b->Arg(size);
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+void label_map_size(benchmark::State& state) {
+  const auto dims = qv::Opts::MAP_SIZES[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(std::to_string(dims.x) + "x" + std::to_string(dims.y));
+}
+
 void BM_BuildNewMatch(benchmark::State& state) {
   const int mapSize = static_cast<int>(state.range(0));
   const qv::Opts settings = qvtest::new_match_settings(mapSize, qv::Opts::AI_MEDIUM);
@@ -40,12 +51,12 @@ void BM_BuildNewMatch(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Clock::time_point frameStart;
     int frameStep = 0;
-    auto close = [&] {
+    auto closeFrame = [&] {
       if (frameStep > 0 && frameStep < static_cast<int>(stepSeconds.size()))
         stepSeconds[static_cast<std::size_t>(frameStep)] += std::chrono::duration<double>(Clock::now() - frameStart).count();
     };
     match.beforeFrame = [&](int step) {
-      close();
+      closeFrame();
       frameStep = step;
       frameStart = Clock::now();
     };
@@ -53,23 +64,16 @@ void BM_BuildNewMatch(benchmark::State& state) {
       state.SkipWithError("the match did not load");
       break;
     }
-    close();
+    closeFrame();
     frames += match.frames();
     benchmark::DoNotOptimize(match.game->get_players().size());
   }
   for (std::size_t i = 1; i < stepSeconds.size(); ++i)
     state.counters[kStepNames[i]] = benchmark::Counter(stepSeconds[i] * 1e3, benchmark::Counter::kAvgIterations);
   state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
-  const auto dims = qv::Opts::MAP_SIZES[static_cast<std::size_t>(mapSize)];
-  state.SetLabel(std::to_string(dims.x) + "x" + std::to_string(dims.y));
+  label_map_size(state);
 }
-BENCHMARK(BM_BuildNewMatch)
-    ->Arg(qv::Opts::MAP_SMALL)
-    ->Arg(qv::Opts::MAP_MEDIUM)
-    ->Arg(qv::Opts::MAP_LARGE)
-    ->Arg(qv::Opts::MAP_XLARGE)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_BuildNewMatch)->Apply(every_map_size);
 
 // A whole process that builds one new match and ends (quenvar_build_match): the time from starting
 // it to its end, and `peak_rss_mb`, the largest peak resident size those processes report of
@@ -109,16 +113,9 @@ void BM_BuildNewMatchProcess(benchmark::State& state) {
       peakMb = std::max(peakMb, std::strtod(text.c_str() + at + 12, nullptr) / 1024.0);
   }
   state.counters["peak_rss_mb"] = peakMb;
-  const auto dims = qv::Opts::MAP_SIZES[static_cast<std::size_t>(state.range(0))];
-  state.SetLabel(std::to_string(dims.x) + "x" + std::to_string(dims.y));
+  label_map_size(state);
 }
-BENCHMARK(BM_BuildNewMatchProcess)
-    ->Arg(qv::Opts::MAP_SMALL)
-    ->Arg(qv::Opts::MAP_MEDIUM)
-    ->Arg(qv::Opts::MAP_LARGE)
-    ->Arg(qv::Opts::MAP_XLARGE)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_BuildNewMatchProcess)->Apply(every_map_size);
 
 // The two noise jobs of a 64 x 64 board: the clouds (with the new tiles) and the asteroids.
 void BM_NoiseJobs64x64(benchmark::State& state) {
