@@ -8,6 +8,10 @@
 #include "game/generation/loader.h"
 #include "game/hud/hud.h"
 #include "game/match/arena.h"
+#include "platform/core/scene_tree.h"
+
+#include <chrono>
+#include <thread>
 
 namespace qv {
 
@@ -27,6 +31,18 @@ MatchScene make_new_match_scene(const Opts& settings, std::optional<unsigned> se
   };
   game.add_child(std::move(driver));
   return scene;
+}
+
+bool run_until_loaded(platform::SceneTree& tree, const Game& game, double timeoutSeconds) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                        std::chrono::duration<double>(timeoutSeconds));
+  while (!game.LOADED || game.has_node("Loader")) {
+    if (Clock::now() >= deadline) return false;
+    tree.iteration(1.0 / 60.0);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
 }
 
 void finish_match_threads(Game& game) {

@@ -149,7 +149,7 @@ void ResourceRegistry::add_builtins() {
   add_material(paths::ASTEROID_MAT_MOBILE, lightRock);
 
   // Stars: a sphere, its materials by quality, and the glow.
-  add_mesh(paths::STAR_MESH, make_sphere(3));
+  add_mesh(paths::STAR_MESH, make_sphere(2));
   add_material(paths::STAR_LOW, star_material(1, false));
   add_material(paths::STAR_MED, star_material(2, true));
   add_material(paths::STAR_HIGH, star_material(4, true));
