@@ -6,6 +6,7 @@
 #include "game/ai/ai_loadout.h"
 #include "game/ai/faction_asset_manager.h"
 #include "game/ai/player_ai.h"
+#include "game/foundation/music.h"
 #include "game/foundation/qv.h"
 #include "game/foundation/qvio.h"
 #include "game/generation/save_game.h"
@@ -119,8 +120,11 @@ TEST_F(SaveGameTest, AHandBuiltMatchComesBackWhole) {
     EXPECT_EQ(saved->loadedGame->playerMemoryFreedIDs[local == 0 ? 1 : 0], 10);
 
     qv::Opts settings(nullptr, "Linux");
-    qvtest::RebuiltMatch rebuilt(saved, &settings);
+    qv::Music* music = nullptr;
+    qvtest::RebuiltMatch rebuilt(saved, &settings,
+                                 [&](platform::Node& root) { music = root.add_child(std::make_unique<qv::Music>()); });
     ASSERT_TRUE(rebuilt.build());
+    EXPECT_TRUE(music->gameStopped) << "the player had stopped the match music";
     EXPECT_EQ(qvtest::match_fingerprint(*rebuilt.game), before);
     EXPECT_FALSE(settings.allVis);
     EXPECT_EQ(rebuilt.game->thisPlayer, local);

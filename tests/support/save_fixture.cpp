@@ -56,8 +56,10 @@ qv::Unit& AiMatchFixture::place(int playerNum, int type, int x, int y) {
   return *player(playerNum).add_unit(std::move(unit));
 }
 
-RebuiltMatch::RebuiltMatch(std::shared_ptr<qv::SavedGame> savedGame, qv::Opts* settings) {
+RebuiltMatch::RebuiltMatch(std::shared_ptr<qv::SavedGame> savedGame, qv::Opts* settings,
+                           const std::function<void(platform::Node& root)>& prepare) {
   qv::register_unit_models(tree.scenes());
+  if (prepare) prepare(*tree.get_root());
   auto root = std::make_unique<qv::Game>(0);
   game = root.get();
   game->set_arena(std::make_unique<qv::Arena>());

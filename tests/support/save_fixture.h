@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,10 +34,12 @@ class AiMatchFixture {
 };
 
 // A match rebuilt from a saved game in a fresh match root, through the loading driver, stepped
-// frame by frame until it is loaded.
+// frame by frame until it is loaded. `prepare` may add nodes to the tree's root (the music) before
+// the match enters it.
 class RebuiltMatch {
  public:
-  RebuiltMatch(std::shared_ptr<qv::SavedGame> savedGame, qv::Opts* settings = nullptr);
+  RebuiltMatch(std::shared_ptr<qv::SavedGame> savedGame, qv::Opts* settings = nullptr,
+               const std::function<void(platform::Node& root)>& prepare = {});
   ~RebuiltMatch();
 
   bool build(int maxFrames = 20000);

@@ -4,6 +4,7 @@
 
 #include "game/ai/faction_asset_manager.h"
 #include "game/ai/player_ai.h"
+#include "game/foundation/music.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
 #include "game/generation/board_hosts.h"
@@ -39,6 +40,7 @@ SaveLoader::SaveLoader(Game& g, std::shared_ptr<SavedGame> savedGame, Opts* sett
   game.allVis = sg->allVis;
   game.noFog = sg->noFog;
   game.alliedAI = sg->alliedAI;
+  if (Music* music = Music::find(game)) music->gameStopped = sg->musicStopped;
   if (settings) {
     settings->allVis = sg->allVis;
     settings->noFog = sg->noFog;

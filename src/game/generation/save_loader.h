@@ -24,7 +24,8 @@ class SaveLoader : public LevelGenerator {
   static constexpr int GHOSTS_PER_STEP = 3;
 
   // `savedGame` must hold a loaded game. The settings, when given, take the save's allVis, noFog
-  // and alliedAI.
+  // and alliedAI; the music of the tree ("/root/Music"), when there is one, whether the player had
+  // stopped the match music.
   SaveLoader(Game& game, std::shared_ptr<SavedGame> savedGame, Opts* settings = nullptr);
 
   bool load_step(double delta) override;
