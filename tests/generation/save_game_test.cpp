@@ -40,7 +40,8 @@ qvtest::TileTerrain terrain_at(int x, int y) {
 // faction's ships; a computer faction with nothing left. Ghosts, station changes, turn records and
 // anonymous memory entries as a match has them.
 struct Scenario {
-  explicit Scenario(int local = 0) : match(12, 8, 3, local, terrain_at) {
+  explicit Scenario(int local = 0, qvtest::BoardOptions options = {}, bool alliedAI = false)
+      : match(12, 8, 3, local, terrain_at, options, alliedAI) {
     const int other = local == 0 ? 1 : 0;
     qv::Game& game = *match.game;
     auto& station = static_cast<qv::CommandStation&>(match.place(local, QV::UNIT_COMMAND_STATION, 2, 2));
@@ -108,9 +109,21 @@ class SaveGameTest : public ::testing::Test {
 };
 
 TEST_F(SaveGameTest, AHandBuiltMatchComesBackWhole) {
-  for (const int local : {0, 1}) {
-    SCOPED_TRACE(local);
-    Scenario s(local);
+  struct Case {
+    int local;
+    bool allVis;
+    bool noFog;
+    bool alliedAI;
+  };
+  for (const Case c : {Case{0, false, false, false}, Case{1, false, false, false}, Case{0, false, true, true},
+                       Case{1, true, false, false}, Case{0, true, true, false}}) {
+    SCOPED_TRACE(testing::Message() << "local " << c.local << " allVis " << c.allVis << " noFog " << c.noFog
+                                    << " allied " << c.alliedAI);
+    qvtest::BoardOptions options;
+    options.allVis = c.allVis;
+    options.noFog = c.noFog;
+    Scenario s(c.local, options, c.alliedAI);
+    const int local = c.local;
     const std::string before = qvtest::match_fingerprint(*s.match.game);
     ASSERT_EQ(qvtest::save_match(*s.match.game, path("a.qvsav"), s.view), platform::OK);
 
@@ -126,7 +139,9 @@ TEST_F(SaveGameTest, AHandBuiltMatchComesBackWhole) {
     ASSERT_TRUE(rebuilt.build());
     EXPECT_TRUE(music->gameStopped) << "the player had stopped the match music";
     EXPECT_EQ(qvtest::match_fingerprint(*rebuilt.game), before);
-    EXPECT_FALSE(settings.allVis);
+    EXPECT_EQ(settings.allVis, c.allVis);
+    EXPECT_EQ(settings.noFog, c.noFog);
+    EXPECT_EQ(settings.alliedAI, c.alliedAI);
     EXPECT_EQ(rebuilt.game->thisPlayer, local);
     EXPECT_EQ(rebuilt.game->playerTurn, local);
     EXPECT_EQ(rebuilt.game->get_player(1)->color, s.match.player(1).color);
