@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     const qv::Opts settings;
     platform::SceneTree& tree = app.scene_tree();
     qv::register_unit_models(tree.scenes());
-    qv::MatchScene scene = qv::make_new_match_scene(settings, parsed.options.seed);
+    qv::MatchScene scene = qv::make_new_match_scene(settings, parsed.options.seed, &app.rendering_server());
     qv::Game* game = scene.root.get();
     qv::BoardView* view = scene.view;
     tree.get_root()->add_child(std::move(scene.root));

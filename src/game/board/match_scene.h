@@ -5,6 +5,10 @@
 
 #include "game/match/game.h"
 
+namespace platform {
+class RenderingServer;
+}
+
 namespace qv {
 
 class BoardView;
@@ -18,7 +22,9 @@ struct MatchScene {
   BoardView* view = nullptr;
 };
 
-MatchScene make_new_match_scene(const Opts& settings, std::optional<unsigned> seed = std::nullopt);
+// `rendering` makes the fog mask's targets (none in headless runs).
+MatchScene make_new_match_scene(const Opts& settings, std::optional<unsigned> seed = std::nullopt,
+                                platform::RenderingServer* rendering = nullptr);
 
 // Stops and joins every worker of the match, the map generator's included (a generator freed while
 // its worker runs would have that worker call into a half-destroyed generator); call before the
