@@ -65,8 +65,7 @@ TEST_F(BoundariesOnTheBoard, RibbonsFollowTheTerritoryFromTheWorkerOntoAndOffThe
     EXPECT_EQ(ribbon->mesh->get_surface_arrays(i).positions.size(), static_cast<std::size_t>(24 * (points - 1)));
   }
   // Each faction's ribbon wears its own colour and the mask; the local one shows everywhere.
-  const qv::Color blue = QV::get_player_color(player.color);
-  EXPECT_EQ(ribbon->material->get_shader_param("albedo"), platform::ShaderValue(platform::Color{blue.r, blue.g, blue.b, blue.a}));
+  EXPECT_EQ(ribbon->material->get_shader_param("albedo"), platform::ShaderValue(QV::get_player_color(player.color)));
   EXPECT_EQ(ribbon->material->get_shader_param("mask_tex"), platform::ShaderValue(fog->get_mask()));
   EXPECT_EQ(ribbon->material->get_float("alpha_mod"), 1.0f);
   EXPECT_FALSE(boundaries->get_boundary(1)->material->has_shader_param("alpha_mod"));

@@ -32,8 +32,7 @@ void TerritoryBoundaries::make_boundary(Entry& e, int playerNum) {
   if (const platform::MaterialRef base = ResourceRegistry::game().get_material(paths::TERRITORY_MAT)) {
     boundary->material = base->duplicate();
     if (const Player* player = game_ != nullptr ? game_->get_player(playerNum) : nullptr) {
-      const Color c = QV::get_player_color(player->color);
-      boundary->material->set_shader_param("albedo", platform::Color{c.r, c.g, c.b, c.a});
+      boundary->material->set_shader_param("albedo", QV::get_player_color(player->color));
     }
     if (fogReady_) apply_fog(*boundary->material, playerNum);
   }
