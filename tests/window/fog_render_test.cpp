@@ -24,68 +24,30 @@
 #include "game/match/game.h"
 #include "game/match/unit_models.h"
 #include "platform/sdl/app.h"
+#include "window/match_window.h"
 
 namespace {
 
 int brightness(const std::array<std::uint8_t, 4>& p) { return int(p[0]) + int(p[1]) + int(p[2]); }
 
-// A generated match on screen, drawn every frame while it loads, seen from high above.
-class FogOnScreen : public testing::Test {
+// A generated match with its fog mask, drawn every frame while it loads, seen from high above;
+// the grid stays off the sampled points.
+class FogOnScreen : public qvtest::MatchWindow {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    platform::sdl::AppOptions options;
-    options.width = 960;
-    options.height = 540;
-    app = std::make_unique<platform::sdl::App>(options);
-    settings.emplace(nullptr, "Linux");
-    settings->mapSize = qv::Opts::MAP_SMALL;
-    settings->showTutorial = false;
-    qv::register_unit_models(app->scene_tree().scenes());
-    qv::MatchScene scene = qv::make_new_match_scene(*settings, 777u, &app->rendering_server());
-    game = scene.root.get();
-    view = scene.view;
-    app->scene_tree().get_root()->add_child(std::move(scene.root));
-    for (int i = 0; i < 3000 && (!game->LOADED || game->has_node("Loader")); ++i) {
-      app->scene_tree().iteration(1.0 / 60.0);
-      frame();
-    }
-    ASSERT_TRUE(game->LOADED);
-    // The grid stays off the sampled points.
-    view->camera->zoom = 0.0;
-    view->camera->handle_zoom();
-    view->camera->map_initialized();
-    view->grid->hide();
+    open_match(777u, true, true);
+    look_from_above();
+    view_->grid->hide();
   }
-  void TearDown() override {
-    if (game) qv::finish_match_threads(*game);
-  }
-
-  platform::Image frame() {
-    platform::RenderingServer& r = app->rendering_server();
-    r.begin_frame(960, 540);
-    view->draw(r, {960, 540});
-    r.end_frame();
-    return r.screenshot();
-  }
-  glm::vec2 on_screen(const glm::vec3& world) const {
-    return view->camera->cam->get_camera3d().unproject_position(world, {960.0f, 540.0f});
-  }
-
-  std::unique_ptr<platform::sdl::App> app;
-  std::optional<qv::Opts> settings;
-  qv::Game* game = nullptr;
-  qv::BoardView* view = nullptr;
 };
 
 TEST_F(FogOnScreen, AnUnexploredStarIsDrawnDarkerThanASeenOne) {
-  ASSERT_TRUE(view->fog->initialized);
-  ASSERT_NE(view->fog->get_mask(), nullptr);
-  const platform::Camera3D camera = view->camera->cam->get_camera3d();
-  const int local = game->thisPlayer;
+  ASSERT_TRUE(view_->fog->initialized);
+  ASSERT_NE(view_->fog->get_mask(), nullptr);
+  const platform::Camera3D camera = view_->camera->cam->get_camera3d();
+  const int local = game_->thisPlayer;
   std::vector<qv::QVTile*> stars;
-  for (const auto& owned : game->get_arena()->get_arena()) {
+  for (const auto& owned : game_->get_arena()->get_arena()) {
     qv::QVTile* tile = owned.get();
     if (!tile->has_star() || tile->is_mapped(local) || tile->get_unit() != nullptr) continue;
     if (glm::length(tile->get_star_props()->translation) > 1.0f) continue;
@@ -103,10 +65,10 @@ TEST_F(FogOnScreen, AnUnexploredStarIsDrawnDarkerThanASeenOne) {
   EXPECT_FALSE(seen->updateFog);
 
   // The raw mask: the seen tile's hexagon red and green, the unexplored one black.
-  const platform::Image raw = view->fog->fogView->target->get_image();
+  const platform::Image raw = view_->fog->fogView->target->get_image();
   auto centre_of = [&](const qv::QVTile& tile) {
     glm::vec2 c(0.0f);
-    for (const glm::vec2& p : view->fog->blocks->hexagon(tile)) c += p;
+    for (const glm::vec2& p : view_->fog->blocks->hexagon(tile)) c += p;
     return glm::ivec2(c / 6.0f);
   };
   const auto seenMask = raw.pixel(centre_of(*seen).x, centre_of(*seen).y);
@@ -117,7 +79,7 @@ TEST_F(FogOnScreen, AnUnexploredStarIsDrawnDarkerThanASeenOne) {
   EXPECT_EQ(darkMask[0], 0);
   EXPECT_EQ(darkMask[1], 0);
   // The blurred copy the materials read keeps the seen tile bright at its centre.
-  const platform::Image blurred = view->fog->fogBlurView->target->get_image();
+  const platform::Image blurred = view_->fog->fogBlurView->target->get_image();
   EXPECT_GT(blurred.pixel(centre_of(*seen).x, centre_of(*seen).y)[1], 170);
   EXPECT_LT(blurred.pixel(centre_of(*unexplored).x, centre_of(*unexplored).y)[0], 40);
 
@@ -132,11 +94,11 @@ TEST_F(FogOnScreen, AnUnexploredStarIsDrawnDarkerThanASeenOne) {
 }
 
 TEST_F(FogOnScreen, ALocalStationsTerritoryIsOutlinedInItsColour) {
-  const int local = game->thisPlayer;
-  qv::Player& player = *game->get_player(local);
+  const int local = game_->thisPlayer;
+  qv::Player& player = *game_->get_player(local);
   // A free tile in the middle of the screen, with no unit or star near its territory.
   qv::QVTile* site = nullptr;
-  for (const auto& owned : game->get_arena()->get_arena()) {
+  for (const auto& owned : game_->get_arena()->get_arena()) {
     qv::QVTile* t = owned.get();
     const glm::vec2 p = on_screen(t->get_world_loc_3d());
     if (p.x < 160 || p.y < 120 || p.x > 800 || p.y > 420 || t->has_asteroid()) continue;
@@ -148,19 +110,19 @@ TEST_F(FogOnScreen, ALocalStationsTerritoryIsOutlinedInItsColour) {
     }
   }
   ASSERT_NE(site, nullptr);
-  std::unique_ptr<qv::Unit> unit = qv::make_unit(qv::QV::UNIT_COMMAND_STATION, game);
+  std::unique_ptr<qv::Unit> unit = qv::make_unit(qv::QV::UNIT_COMMAND_STATION, game_);
   static_cast<qv::CommandStation&>(*unit).calcBoundaries = true;
   unit->tile = site;
   player.add_unit(std::move(unit));
-  for (int i = 0; i < 600 && !view->boundaries->on_board(local); ++i) {
-    game->TERRITORY_GEN.wait_for_tasks();
-    app->scene_tree().iteration(1.0 / 60.0);
+  for (int i = 0; i < 600 && !view_->boundaries->on_board(local); ++i) {
+    game_->TERRITORY_GEN.wait_for_tasks();
+    app_->scene_tree().iteration(1.0 / 60.0);
   }
-  ASSERT_TRUE(view->boundaries->on_board(local));
+  ASSERT_TRUE(view_->boundaries->on_board(local));
   const platform::Image with = frame();
-  view->boundaries->get_boundary(local)->hide();
+  view_->boundaries->get_boundary(local)->hide();
   const platform::Image without = frame();
-  view->boundaries->get_boundary(local)->show();
+  view_->boundaries->get_boundary(local)->show();
 
   // The outline brightens a band along the territory's edge in the faction's colour.
   const qv::Color c = qv::QV::get_player_color(player.color);
