@@ -30,12 +30,12 @@ namespace {
 
 int brightness(const std::array<std::uint8_t, 4>& p) { return int(p[0]) + int(p[1]) + int(p[2]); }
 
-// A generated match with its fog mask, drawn every frame while it loads, seen from high above;
+// A generated match with its fog mask, seen from high above;
 // the grid stays off the sampled points.
 class FogOnScreen : public qvtest::MatchWindow {
  protected:
   void SetUp() override {
-    open_match(777u, true, true);
+    open_match(777u, true);
     look_from_above();
     view_->grid->hide();
   }

@@ -1,5 +1,5 @@
 // A generated match on screen, on SDL's offscreen driver: what stands on a tile shows at the
-// tile's projected centre (a star, an asteroid, open space), and the renderer's frame cost.
+// tile's projected centre (a star, an asteroid, open space), and what lies out of view is skipped.
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ int brightness(Pixel p) { return int(p[0]) + int(p[1]) + int(p[2]); }
 
 class MatchOnScreen : public qvtest::MatchWindow {
  protected:
-  void SetUp() override { open_match(777u, false, false); }
+  void SetUp() override { open_match(777u, false); }
 
   std::optional<glm::ivec2> on_screen(const qv::QVTile& tile) const {
     const glm::vec2 p = MatchWindow::on_screen(tile.get_world_loc_3d());
@@ -79,12 +79,20 @@ TEST_F(MatchOnScreen, StarsAsteroidsAndOpenSpaceShowAtTheirTilesCentres) {
   EXPECT_GT(open, 0);
 }
 
-TEST_F(MatchOnScreen, AFrameCostsOneDrawCallPerSurfaceAndCountsItsTriangles) {
+TEST_F(MatchOnScreen, SurfacesOutOfViewAreLeftOutOfTheFrame) {
+  view_->camera->zoom = 1.0;
+  view_->camera->handle_zoom();
   frame();
-  const platform::RenderingServer::FrameStats& stats = app_->rendering_server().get_frame_stats();
-  EXPECT_EQ(stats.meshDraws, view_->submitted());
-  EXPECT_GE(stats.drawCalls, stats.meshDraws);
-  EXPECT_GT(stats.triangles, 1000);
+  const platform::RenderingServer::FrameStats nearView = app_->rendering_server().get_frame_stats();
+  EXPECT_EQ(nearView.meshDraws, view_->submitted());
+  EXPECT_GT(nearView.drawCalls, 0);
+  EXPECT_LT(nearView.drawCalls, nearView.meshDraws) << "most of the board is out of view from near";
+  view_->camera->zoom = 0.0;
+  view_->camera->handle_zoom();
+  frame();
+  const platform::RenderingServer::FrameStats farView = app_->rendering_server().get_frame_stats();
+  EXPECT_GT(farView.drawCalls, nearView.drawCalls);
+  EXPECT_GT(farView.triangles, nearView.triangles);
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ class MatchWindow : public testing::Test {
   static constexpr int HEIGHT = 540;
 
   // With `fogMask` the match's fog mask is made with the window's renderer (otherwise it has no
-  // texture and everything shows); with `drawWhileLoading` every loading frame is drawn too.
-  void open_match(unsigned seed, bool fogMask, bool drawWhileLoading) {
+  // texture and everything shows).
+  void open_match(unsigned seed, bool fogMask) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     platform::sdl::AppOptions options;
@@ -43,10 +43,7 @@ class MatchWindow : public testing::Test {
     view_ = scene.view;
     app_->scene_tree().get_root()->add_child(std::move(scene.root));
     app_->set_frame_drawer([this](platform::RenderingServer& r, int w, int h) { view_->draw(r, {w, h}); });
-    for (int i = 0; i < 3000 && (!game_->LOADED || game_->has_node("Loader")); ++i) {
-      app_->scene_tree().iteration(1.0 / 60.0);
-      if (drawWhileLoading) frame();
-    }
+    qv::run_until_loaded(app_->scene_tree(), *game_);
     ASSERT_TRUE(game_->LOADED);
   }
   void TearDown() override {
