@@ -301,6 +301,15 @@ TEST(FogMask, NothingIsPaintedBeforeTheBoardIsLoadedAndTheQueueGoesAtCleanUp) {
   f.fog->cleanup();
   EXPECT_TRUE(f.fog->blocks->tilesToUpdate.empty());
   EXPECT_TRUE(f.paint().polygons.empty()) << "the painter no longer reaches the board";
+
+  // The board freeing its tiles on its own: the queue is dropped, not painted.
+  FogMatch g(6, 6);
+  g.paint();
+  g.match.tile(2, 2).set_vis_to_player(0);
+  ASSERT_EQ(g.fog->blocks->tilesToUpdate.size(), 1u);
+  g.match.game->arena->cleanup();
+  EXPECT_TRUE(g.paint().polygons.empty());
+  EXPECT_TRUE(g.fog->blocks->tilesToUpdate.empty());
 }
 
 TEST(FogMask, MaterialsGetTheMaskWhenItIsMadeOrAtOnceWhenTheyComeLater) {

@@ -70,6 +70,11 @@ void FogBlocks::paint(platform::Canvas& canvas, QVTile& tile) const {
 
 void FogBlocks::draw(platform::Canvas& canvas) {
   if (arena_ == nullptr || !arena_->get_loaded()) return;
+  if (arena_->get_arena().empty()) {
+    // The board has freed its tiles: the queue points at nothing any more.
+    tilesToUpdate.clear();
+    return;
+  }
   if (fullPaint_ || tilesToUpdate.empty()) {
     // Column by column, row by row within a column: the board's own order.
     for (const auto& tile : arena_->get_arena()) {
