@@ -143,7 +143,7 @@ std::unique_ptr<HelpDialog> make_help_dialog() {
 }
 
 // Message_DisplayChange
-//   Content (column): Question, timer (large, centred), Buttons (row): button_yes  button_no
+//   Content (column): Question, timer (centred), Buttons (row): button_yes  button_no
 //   ControlTrans_ContraBlinds
 std::unique_ptr<Message_DisplayChange> make_display_change_dialog() {
   auto dialog = std::make_unique<Message_DisplayChange>();
