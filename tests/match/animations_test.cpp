@@ -169,6 +169,20 @@ TEST_F(DestructionTest, FlareThatCannotBePlacedBlastsAtOnceAndFadesNothing) {
   EXPECT_FALSE(match.tile(2, 4).is_occupied());
 }
 
+// A type that dies with a big blast but has no destruction effect shows nothing, and still goes
+// from the board and releases the unit that waits for its death.
+TEST_F(DestructionTest, BigBlastWithoutAnEffectStillRemovesAndReleases) {
+  qv::Unit& thananos = match.place(1, QV::UNIT_THANANOS, 2, 3);
+  thananos.destroyFX.clear();
+  auto wait = std::make_shared<qv::NullAttack>();
+  thananos.damage_unit(50, wait);
+  match.step();
+  EXPECT_TRUE(wait->is_finished());
+  EXPECT_FALSE(match.tile(2, 3).is_occupied());
+  EXPECT_EQ(hooks->blasts, 0);
+  EXPECT_TRUE(hooks->trails.empty());
+}
+
 TEST_F(DestructionTest, LowDetailMakesNoTrails) {
   match.game->particleDetail = qv::Game::QUALITY_LOW;
   match.place(1, QV::UNIT_THANANOS, 2, 3).damage_unit(50);

@@ -144,6 +144,26 @@ TEST_F(TerritoryFlowTest, LosingEveryStationTakesTheBoundaryOff) {
   EXPECT_FALSE(match.player(0).territoryShown);
 }
 
+// The last station goes while a record of its territory still waits for the worker: that record
+// never reaches the worker, and no boundary of the lost territory comes back later.
+TEST_F(TerritoryFlowTest, StationLostBeforeItsRecordIsTakenLeavesNoBoundary) {
+  qv::CommandStation& only = station(0, 6, 6);
+  match.place(0, QV::UNIT_CARGOSHIP, 13, 13);
+  match.place(1, QV::UNIT_NIGHTHAWK, 0, 13);
+  qv::Player& faction = match.player(0);
+  faction.calc_boundaries();
+  ASSERT_TRUE(faction.territoryMutexOnDeck);
+  faction.remove_unit(only);
+  EXPECT_FALSE(faction.territoryMutexOnDeck);
+  for (int i = 0; i < 10; ++i) {
+    match.join_workers();
+    match.step();
+  }
+  EXPECT_FALSE(faction.territoryShown);
+  EXPECT_FALSE(faction.territoryMutex);
+  for (const auto& s : hooks->shown) EXPECT_FALSE(s.onBoard && s.player == 0);
+}
+
 // A busy worker: the non-blocking shut-down cancels what waits and reports true only once the
 // worker has left; nothing waiting is worked on after that.
 TEST(TerritoryWorkerTest, ShutDownPollCancelsWaitingRecordsAndJoins) {

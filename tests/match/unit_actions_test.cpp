@@ -24,6 +24,7 @@
 #include "game/match/game.h"
 #include "game/match/player.h"
 #include "game/match/unit.h"
+#include "platform/render/mesh_data.h"
 #include "support/match_fixture.h"
 
 namespace {
@@ -369,6 +370,77 @@ TEST_F(CombatFlowTest, UnitLeavingDuringAnExchangeLeavesNobodyWaiting) {
   EXPECT_EQ(striker.get_strength(), 10);
 }
 
+// A faction that counts the calls that let a computer player go on with its next task; whether it
+// counts as played by the computer is chosen, so that the local faction can be too (as in headless
+// matches, where the planner plays every faction).
+class CountingFaction : public qv::Player {
+ public:
+  CountingFaction(qv::Game* game, int num, bool computer) : Player(game, num, num), computer_(computer) {}
+  bool is_computer() const override { return computer_; }
+  void exec_next_task() override { ++nextTasks; }
+  int nextTasks = 0;
+
+ private:
+  bool computer_;
+};
+
+// Whatever the outcome of an exchange, the faction in turn is told to go on exactly once when the
+// computer plays it (the local faction too), never when a person plays it, and the struck faction
+// never.
+TEST(ComputerTurnHandBackTest, EveryExchangeHandsTheTurnBackOnce) {
+  enum class Event { None, StruckLeaves, AnswerLeaves };
+  struct Case {
+    const char* what;
+    int attackerType, defenderType, attackerStrength;
+    Event event;
+  };
+  const Case cases[] = {
+      {"not answered", QV::UNIT_NIGHTHAWK, QV::UNIT_THANANOS, 10, Event::None},
+      {"struck unit beaten", QV::UNIT_NIGHTHAWK, QV::UNIT_CARGOSHIP, 10, Event::None},
+      {"answered", QV::UNIT_NIGHTHAWK, QV::UNIT_NIGHTHAWK, 10, Event::None},
+      {"answer beats the attacker", QV::UNIT_NIGHTHAWK, QV::UNIT_NIGHTHAWK, 1, Event::None},
+      {"struck unit leaves", QV::UNIT_NIGHTHAWK, QV::UNIT_THANANOS, 10, Event::StruckLeaves},
+      {"answering unit leaves", QV::UNIT_NIGHTHAWK, QV::UNIT_NIGHTHAWK, 10, Event::AnswerLeaves},
+  };
+  struct Side {
+    const char* what;
+    int inTurn;
+    bool computerPlaysLocal;
+    int expected;
+  };
+  const Side sides[] = {
+      {"local faction played by the computer", 0, true, 1},
+      {"local faction played in person", 0, false, 0},
+      {"computer faction", 1, false, 1},
+  };
+  for (const Side& side : sides) {
+    for (const Case& c : cases) {
+      MatchFixture match(10, 10, 2, 7, {}, {}, [&](qv::Game* game, int num) {
+        return std::make_unique<CountingFaction>(game, num, num != 0 || side.computerPlaysLocal);
+      });
+      match.game->playerTurn = side.inTurn;
+      const int struckFaction = 1 - side.inTurn;
+      qv::Unit& attacker = match.place(side.inTurn, c.attackerType, 4, 4);
+      qv::Unit& defender = match.place(struckFaction, c.defenderType, 4, 5);
+      match.place(0, QV::UNIT_CARGOSHIP, 0, 0);
+      match.place(1, QV::UNIT_CARGOSHIP, 9, 9);
+      attacker.set_strength(c.attackerStrength);
+      attacker.attack_tile(*defender.get_tile());
+      if (c.event == Event::StruckLeaves) match.player(struckFaction).remove_unit(defender);
+      if (c.event == Event::AnswerLeaves) {
+        ASSERT_TRUE(match.run_until([&] { return slot_of(&defender) == Slot::Counter; })) << c.what;
+        match.player(struckFaction).remove_unit(defender);
+      }
+      ASSERT_TRUE(match.settle()) << side.what << ": " << c.what;
+      match.step(3);
+      const auto& inTurn = static_cast<CountingFaction&>(match.player(side.inTurn));
+      const auto& struck = static_cast<CountingFaction&>(match.player(struckFaction));
+      EXPECT_EQ(inTurn.nextTasks, side.expected) << side.what << ": " << c.what;
+      EXPECT_EQ(struck.nextTasks, 0) << side.what << ": " << c.what;
+    }
+  }
+}
+
 // Shots land on the struck hull: the attack computes them in one fixed-rate step against the
 // defender's model, in world space.
 TEST_F(CombatFlowTest, ShotsStrikeTheDefendersHull) {
@@ -385,6 +457,30 @@ TEST_F(CombatFlowTest, ShotsStrikeTheDefendersHull) {
   }
   ASSERT_TRUE(match.settle());
   EXPECT_EQ(match.player(1).unit_count(), 0);  // every strike on a cargo ship deals 10
+}
+
+// A hull whose triangles have no area gives the rays nothing to strike: the aim points are redrawn a
+// bounded number of times, and the shots go to the last point drawn, on the hull's line.
+TEST_F(CombatFlowTest, HullThatRaysCannotStrikeStillEndsTheAttack) {
+  qv::Unit& attacker = match.place(0, QV::UNIT_THANANOS, 4, 2);
+  qv::Unit& defender = match.place(1, QV::UNIT_CARGOSHIP, 4, 5);
+  match.place(1, QV::UNIT_CARGOSHIP, 9, 9);
+  auto flat = std::make_shared<platform::MeshData>();
+  platform::SurfaceArrays line;
+  line.positions = {{-2.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}};
+  flat->add_surface(line);
+  ASSERT_TRUE(defender.geom);
+  defender.geom->mesh = flat;
+  attacker.attack_tile(*defender.get_tile());
+  auto attack = std::dynamic_pointer_cast<qv::Attack>(attacker.get_animation());
+  ASSERT_TRUE(attack);
+  ASSERT_TRUE(match.run_until([&] { return !attack->shotInfo.empty(); }, 600));
+  EXPECT_EQ(static_cast<int>(attack->shotInfo.size()), attacker.numberOfAttackShots);
+  for (const auto& shot : attack->shotInfo)
+    EXPECT_LT(glm::distance(glm::vec2(shot.dest.x, shot.dest.z), match.tile(4, 5).worldLoc), 2.5f);
+  ASSERT_TRUE(match.settle());
+  EXPECT_EQ(match.player(1).unit_count(), 1);
+  EXPECT_EQ(attacker.get_attacks(), 0);
 }
 
 // The Thananos item of the rules: 120 ore at a station earning 7 ore and 3 energy is paid after

@@ -8,7 +8,7 @@
 namespace qvtest {
 
 MatchFixture::MatchFixture(int width, int height, int players, unsigned seed, const TerrainAt& terrain,
-                           BoardOptions options) {
+                           BoardOptions options, const PlayerMaker& makePlayer) {
   qv::register_unit_models(tree.scenes());
   auto root = std::make_unique<qv::Game>(seed);
   game = root.get();
@@ -18,7 +18,8 @@ MatchFixture::MatchFixture(int width, int height, int players, unsigned seed, co
   options.players = players;
   game->set_arena(make_arena(width, height, terrain, options));
   std::vector<std::unique_ptr<qv::Player>> list;
-  for (int i = 0; i < players; ++i) list.push_back(std::make_unique<qv::Player>(game, i, i));
+  for (int i = 0; i < players; ++i)
+    list.push_back(makePlayer ? makePlayer(game, i) : std::make_unique<qv::Player>(game, i, i));
   game->set_players(std::move(list));
   game->game_loaded();
 }

@@ -13,14 +13,15 @@
 namespace qvtest {
 
 // A match built by hand for tests: a board, factions 0 .. players - 1 (0 local, the others plain
-// computer factions without a planner) and units placed on chosen tiles, in a scene tree stepped
-// frame by frame with a fixed delta.
+// computer factions without a planner, unless `makePlayer` makes them) and units placed on chosen
+// tiles, in a scene tree stepped frame by frame with a fixed delta.
 class MatchFixture {
  public:
   static constexpr double DELTA = 1.0 / 60.0;
+  using PlayerMaker = std::function<std::unique_ptr<qv::Player>(qv::Game* game, int num)>;
 
   MatchFixture(int width, int height, int players, unsigned seed = 7, const TerrainAt& terrain = {},
-               BoardOptions options = {});
+               BoardOptions options = {}, const PlayerMaker& makePlayer = {});
   ~MatchFixture();
 
   platform::SceneTree tree;

@@ -32,6 +32,8 @@ class GraphLine : public platform::Node {
   std::string shader;
   platform::Color color;
   double perc = 0.0;
+  // Where the line sits in the display that shows it.
+  glm::vec2 position{0.0f, 0.0f};
 
   // Builds the ribbon along `points` (at least two; fewer leave the line without a mesh) of the
   // given width. The texture coordinate is measured against maxLength; the extensions lengthen the

@@ -101,7 +101,7 @@ platform::MaterialRef ResourceRegistry::get_faction_material(std::string_view pa
   if (!base) return nullptr;
   platform::MaterialRef copy = base->duplicate();
   const qv::Color c = QV::get_player_color(playerColor);
-  copy->set_shader_param("albedo_paint", platform::Color{c.r, c.g, c.b, c.a});
+  copy->set_shader_param("albedo_paint", c);
   factionMaterials_.emplace(key, copy);
   return copy;
 }

@@ -2,21 +2,16 @@
 
 #include <glm/vec3.hpp>
 
+#include "platform/render/color.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace qv {
 
-// A colour as red, green, blue and alpha, each 0 to 1.
-struct Color {
-  float r = 0.0f;
-  float g = 0.0f;
-  float b = 0.0f;
-  float a = 1.0f;
-
-  friend bool operator==(const Color&, const Color&) = default;
-};
+// A colour as red, green, blue and alpha, each 0 to 1: the renderer's own.
+using Color = platform::Color;
 
 // The lift, gamma and gain of the colour grading used by the star materials.
 struct ColorGrading {

@@ -168,7 +168,7 @@ void Attack::release_all() {
   if (isCounterAttack)
     if (auto wait = std::dynamic_pointer_cast<NullAttack>(first->get_animation())) wait->set_finished(true);
   first->set_attacks(0);
-  if (!first->is_local() && first->get_player()) first->get_player()->exec_next_task();
+  if (first->get_player() && first->get_player()->is_computer()) first->get_player()->exec_next_task();
 }
 
 bool Attack::finish() {
