@@ -16,6 +16,7 @@
 #include "game/foundation/opts.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/styles.h"
+#include "platform/ui/picture.h"
 #include "platform/sdl/app.h"
 #include "platform/sdl/png_writer.h"
 #include "platform/ui/gui.h"
@@ -246,6 +247,61 @@ TEST_F(MessageBoxOnScreen, HalfwayThroughItsIntroTheBladesShowHalfTheWindow) {
     }
   }
   EXPECT_GT(same, int(rect.size.x * rect.size.y * 0.97f));
+}
+
+TEST_F(MessageBoxOnScreen, HalfwayThroughASwapTheWipeShowsTheNewControlBehindItsFrontAndTheOldAhead) {
+  // A red panel is swapped for a green one by a left-to-right wipe with a white edge.
+  auto* area = app_->scene_tree().get_root()->add_child(std::make_unique<platform::Control>("Area"));
+  area->set_rect({{0.0f, 0.0f}, {float(WIDTH), float(HEIGHT)}});
+  auto* red = area->add_child(std::make_unique<platform::ColorRect>("Red", Color{1.0f, 0.0f, 0.0f, 1.0f}));
+  red->set_rect({{120.0f, 80.0f}, {320.0f, 160.0f}});
+  auto green = std::make_unique<platform::ColorRect>("Green", Color{0.0f, 1.0f, 0.0f, 1.0f});
+  green->set_rect({{120.0f, 80.0f}, {320.0f, 160.0f}});  // the incoming control comes in at its own place
+  platform::ColorRect* fresh = green.get();
+  auto wipe = std::make_unique<qv::ControlTrans_Wipe>();
+  wipe->length = 1.0;
+  wipe->set_edge_size(0.1f);
+  wipe->set_control(std::move(green));
+  wipe->set_transition(red, fresh);
+  qv::ControlTransition* swap = qv::ControlTransition::play_owned(std::move(wipe));
+  ASSERT_NE(swap, nullptr);
+  frame(0.0);  // the capture
+  const Image half = frame(0.5, "swap_halfway");
+  ASSERT_NEAR(swap->get_perc(), 0.5f, 1e-6f);
+
+  // The front has come half its way (with the edge, 0.55 of the width): green behind it, white at
+  // it, red ahead of it, one row like every other; nothing outside the panel's place.
+  const Pixel green_{0, 255, 0, 255};
+  const Pixel red_{255, 0, 0, 255};
+  const Pixel white{255, 255, 255, 255};
+  int lastGreen = -1;
+  int firstRed = -1;
+  for (int x = 120; x < 440; ++x) {
+    const Pixel p = half.pixel(x, 160);
+    for (int y : {90, 230}) EXPECT_EQ(half.pixel(x, y), p) << x << "," << y;
+    if (near(p, green_, 2)) {
+      EXPECT_EQ(firstRed, -1) << "green only behind the front, at " << x;
+      lastGreen = x;
+    } else if (near(p, red_, 2)) {
+      if (firstRed < 0) firstRed = x;
+    } else {
+      EXPECT_TRUE(near(p, white, 2)) << x << " " << show(p);
+    }
+  }
+  EXPECT_NEAR(lastGreen, 120 + 0.45 * 320, 320 / 16 + 1);
+  EXPECT_NEAR(firstRed, 120 + 0.55 * 320, 320 / 16 + 1);
+  EXPECT_GT(firstRed, lastGreen + 1) << "the white edge lies between";
+  EXPECT_TRUE(near(half.pixel(100, 160), over_clear(CLEAR), 2));
+  EXPECT_TRUE(near(half.pixel(460, 160), over_clear(CLEAR), 2));
+
+  // At the end the green panel stands in the red one's place, and the red one is gone.
+  platform::Weak<platform::Control> old(red);
+  frame(0.6);
+  frame(0.0);
+  EXPECT_FALSE(old.is_valid());
+  EXPECT_EQ(fresh->get_parent(), area);
+  EXPECT_TRUE(near(frame(0.0).pixel(430, 160), green_, 2));
+  app_->scene_tree().get_root()->remove_child(area).reset();
 }
 
 }  // namespace
