@@ -315,6 +315,20 @@ TEST(SavingNotice, WritesOnceInItsSecondFrameAndClosesInTheThird) {
   }
 }
 
+TEST(SavingNotice, WithoutAMatchToSaveItReportsAFailureAndTheMenuStays) {
+  DialogWorld w;
+  Saver menu;
+  menu.world = &w;
+  auto made = qv::make_saving_notice();
+  made->saveMenu = &menu;  // no game given and no "/root/Game" in the tree
+  made->saveFileName = "Nothing";
+  auto* notice = static_cast<qv::Message_Saving*>(w.host->add_dialog(std::move(made)));
+  for (int i = 0; i < 100 && notice->step < 3; ++i) w.tree.iteration(uitest::FRAME);
+  EXPECT_EQ(notice->err, platform::FAILED);
+  EXPECT_EQ(menu.closed, 0);
+  EXPECT_TRUE(w.host->hostButton->is_disabled()) << "an error box is up";
+}
+
 TEST(SavingNotice, TheExtensionIsAddedOnce) {
   EXPECT_EQ(qv::Message_Saving::with_extension("game"), "game.qvsav");
   EXPECT_EQ(qv::Message_Saving::with_extension("game.qvsav"), "game.qvsav");
