@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -46,7 +47,9 @@ bool near(Pixel p, Pixel q, int tolerance = 10) {
 }
 
 std::string show(Pixel p) {
-  return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ")";
+  char text[32];
+  std::snprintf(text, sizeof text, "(%d, %d, %d)", p[0], p[1], p[2]);
+  return text;
 }
 
 // Pixels of `rect` (screen coordinates) near `colour`.
