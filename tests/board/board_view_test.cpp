@@ -34,7 +34,7 @@ class NewMatchOnScreen : public testing::Test {
     game = scene.root.get();
     view = scene.view;
     tree.get_root()->add_child(std::move(scene.root));
-    for (int i = 0; i < 5000 && (!game->LOADED || game->has_node("Loader")); ++i) tree.iteration(1.0 / 60.0);
+    qv::run_until_loaded(tree, *game);
   }
   ~NewMatchOnScreen() override { qv::finish_match_threads(*game); }
 
@@ -87,6 +87,7 @@ TEST_F(NewMatchOnScreen, EachFrameSubmitsTheBoardAndTheUnitsTheLocalPlayerSees) 
     else if (d.material == view->stars->starMat1 || d.material == view->stars->starMat2) ++starBodies;
     else if (d.material->get_shader() == "glow") ++glows;
     else if (d.material->has_shader_param("albedo_paint")) ++units;
+    else if (d.material->get_shader() == "range_indicator") continue;  // the selected unit's highlight
     else ++markers;
   }
   EXPECT_EQ(grid, 8);

@@ -1,5 +1,5 @@
 // A generated match on screen, on SDL's offscreen driver: what stands on a tile shows at the
-// tile's projected centre (a star, an asteroid, open space), and the renderer's frame cost.
+// tile's projected centre (a star, an asteroid, open space), and what lies out of view is skipped.
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ class MatchOnScreen : public testing::Test {
     view_ = scene.view;
     app_->scene_tree().get_root()->add_child(std::move(scene.root));
     app_->set_frame_drawer([this](platform::RenderingServer& r, int w, int h) { view_->draw(r, {w, h}); });
-    for (int i = 0; i < 3000 && (!game_->LOADED || game_->has_node("Loader")); ++i) app_->scene_tree().iteration(1.0 / 60.0);
+    qv::run_until_loaded(app_->scene_tree(), *game_);
     ASSERT_TRUE(game_->LOADED);
   }
   void TearDown() override {
@@ -114,12 +114,20 @@ TEST_F(MatchOnScreen, StarsAsteroidsAndOpenSpaceShowAtTheirTilesCentres) {
   EXPECT_GT(open, 0);
 }
 
-TEST_F(MatchOnScreen, AFrameCostsOneDrawCallPerSurfaceAndCountsItsTriangles) {
+TEST_F(MatchOnScreen, SurfacesOutOfViewAreLeftOutOfTheFrame) {
+  view_->camera->zoom = 1.0;
+  view_->camera->handle_zoom();
   frame();
-  const platform::RenderingServer::FrameStats& stats = app_->rendering_server().get_frame_stats();
-  EXPECT_EQ(stats.meshDraws, view_->submitted());
-  EXPECT_GE(stats.drawCalls, stats.meshDraws);
-  EXPECT_GT(stats.triangles, 1000);
+  const platform::RenderingServer::FrameStats nearView = app_->rendering_server().get_frame_stats();
+  EXPECT_EQ(nearView.meshDraws, view_->submitted());
+  EXPECT_GT(nearView.drawCalls, 0);
+  EXPECT_LT(nearView.drawCalls, nearView.meshDraws) << "most of the board is out of view from near";
+  view_->camera->zoom = 0.0;
+  view_->camera->handle_zoom();
+  frame();
+  const platform::RenderingServer::FrameStats farView = app_->rendering_server().get_frame_stats();
+  EXPECT_GT(farView.drawCalls, nearView.drawCalls);
+  EXPECT_GT(farView.triangles, nearView.triangles);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/board/resources.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "game/board/board_meshes.h"
 #include "game/board/mesh_block.h"
@@ -126,6 +127,16 @@ void ResourceRegistry::add_builtins() {
   MaterialRef select = hover->duplicate();
   select->set_shader_param("albedo", PColor{1.0f, 0.85f, 0.2f, 0.85f});
   add_material(paths::SELECT_MAT, select);
+  // The action indicators: each indicator works on its own copy.
+  for (const auto& [path, shader] : {std::pair{paths::RANGE_INDICATOR_MAT, "range_indicator"},
+                                     std::pair{paths::MOVE_INDICATOR_MAT, "move_indicator"}}) {
+    MaterialRef indicator = material(shader);
+    indicator->blend = BlendMode::ALPHA;
+    indicator->depthWrite = false;
+    indicator->cull = CullMode::NONE;
+    indicator->renderPriority = 1;
+    add_material(path, indicator);
+  }
 
   // Asteroids: nine models and one material (flat shaded by their normals).
   for (int i = 0; i < ASTEROID_MODELS; ++i) add_mesh(paths::asteroid_mesh(i), make_asteroid(i));
@@ -138,7 +149,7 @@ void ResourceRegistry::add_builtins() {
   add_material(paths::ASTEROID_MAT_MOBILE, lightRock);
 
   // Stars: a sphere, its materials by quality, and the glow.
-  add_mesh(paths::STAR_MESH, make_sphere(3));
+  add_mesh(paths::STAR_MESH, make_sphere(2));
   add_material(paths::STAR_LOW, star_material(1, false));
   add_material(paths::STAR_MED, star_material(2, true));
   add_material(paths::STAR_HIGH, star_material(4, true));

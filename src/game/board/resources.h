@@ -70,6 +70,8 @@ inline constexpr const char* STAR_GLOW = "models/props/Star/materials/StarGlow";
 inline constexpr const char* HOVER_MAT = "models/HexTile/HexHoverMat";
 inline constexpr const char* SELECT_MAT = "models/HexTile/HexSelectMat";
 inline constexpr const char* MARKER_MESH = "models/HexTile/HexMarker/mesh";
+inline constexpr const char* RANGE_INDICATOR_MAT = "materials/range_indicator";
+inline constexpr const char* MOVE_INDICATOR_MAT = "materials/move_indicator";
 // "models/props/Asteroids/Asteroid_01" .. "_09" (scenes) and their meshes, "<scene>/mesh".
 std::string asteroid(int index);
 std::string asteroid_mesh(int index);
