@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     platform::Gui gui(tree, app.rendering_server());
     qv::apply_interface_theme(gui, qv::interface_theme(), qv::interface_theme());
     qv::register_unit_models(tree.scenes());
-    qv::MatchScene scene = qv::make_new_match_scene(settings, parsed.options.seed);
+    qv::MatchScene scene = qv::make_new_match_scene(settings, parsed.options.seed, &app.rendering_server());
     qv::Game* game = scene.root.get();
     qv::BoardView* view = scene.view;
     tree.get_root()->add_child(std::move(scene.root));
