@@ -60,7 +60,7 @@ std::optional<Plan> plan_clicks() {
   qv::BoardView* view = scene.view;
   qv::HUD* hud = scene.hud;
   tree.get_root()->add_child(std::move(scene.root));
-  for (int i = 0; i < 5000 && (!game->LOADED || game->has_node("Loader")); ++i) tree.iteration(1.0 / 60.0);
+  qv::run_until_loaded(tree, *game);
   std::optional<Plan> plan;
   qv::Actions* bar = hud->get_action_buttons();
   qv::Unit* unit = bar ? bar->unit() : nullptr;
