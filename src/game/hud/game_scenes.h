@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+
+namespace platform {
+class SceneTree;
+}
+
+namespace qv {
+
+class Opts;
+
+// Registers the game's scenes in the tree's registry: the match scene (SceneLoader::SCENE_GAME, a
+// new match from `settings`, read when the scene is built, behind its loading curtain), the main
+// menu and its windows; and puts the scene switcher under the root. `settings` must outlive the
+// tree's scenes. `seed` fixes the seed of every new match (tests, reproducible runs).
+void register_game_scenes(platform::SceneTree& tree, const Opts& settings, std::optional<unsigned> seed = std::nullopt);
+
+}  // namespace qv
