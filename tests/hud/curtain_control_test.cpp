@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/foundation/music.h"
 #include "game/foundation/qvio.h"
+#include "platform/audio/audio_server.h"
 #include "hud/scene_world.h"
 #include "platform/core/scene_tree.h"
 #include "support/data_home.h"
@@ -193,7 +195,9 @@ TEST(MainMenuCurtain, TheFirstStartShowsTheLogoForTwoSecondsThenWipesLaterReturn
 TEST(LoadingCurtain, ShowsTheGeneratorsSectionsAndProgressAndIsTakenAwayAtTheEnd) {
   const qv::Opts settings = qvtest::new_match_settings(qv::Opts::MAP_SMALL);
   CurtainControl* curtain = nullptr;
+  platform::NullAudioServer audio;
   qvtest::MatchBuilder match(settings, 31u, true, [&](qv::Game& game) { curtain = qv::add_loading_curtain(game); });
+  qv::Music* music = match.tree.get_root()->create_child<qv::Music>();
   ASSERT_NE(curtain, nullptr);
   ASSERT_EQ(match.game->get_node(qv::Loader::CURTAIN_PATH), curtain);
   Weak<CurtainControl> alive(curtain);
@@ -211,6 +215,8 @@ TEST(LoadingCurtain, ShowsTheGeneratorsSectionsAndProgressAndIsTakenAwayAtTheEnd
   EXPECT_FALSE(barWentBack);
   EXPECT_GT(lastBar, 50.0);
   EXPECT_TRUE(alive.is_valid() && curtain->is_closing()) << "closed by the driver";
+  EXPECT_FALSE(music->gameTrack.empty()) << "opening the match starts a game track";
+  EXPECT_EQ(music->track, music->gameTrack);
   match.step(60);
   EXPECT_FALSE(alive.is_valid()) << "the curtain is gone after its blinds";
   EXPECT_FALSE(match.game->has_node(qv::Loader::CURTAIN_PATH));

@@ -8,7 +8,9 @@
 #include "game/foundation/qvio.h"
 #include "game/foundation/qv.h"
 #include "game/ui/styles.h"
+#include "game/foundation/music.h"
 #include "hud/scene_world.h"
+#include "platform/audio/audio_server.h"
 #include "platform/core/scene_tree.h"
 #include "support/data_home.h"
 
@@ -206,6 +208,41 @@ TEST(MainMenu, AnErrorActionOpensAnAlertWithTheRestOfItsName) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0]->get_message(), "test_message");
   EXPECT_GT(boxes[0]->anim.get() ? boxes[0]->anim->get_time() : 1.0, 0.0) << "its intro started at once";
+}
+
+}  // namespace
+
+namespace {
+
+// The music director on the silent audio server beside a scene world.
+struct MusicWorld {
+  platform::NullAudioServer server;
+  SceneWorld w;
+  qv::Music* music = w.tree.get_root()->create_child<qv::Music>();
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      server.update(scenetest::FRAME);
+      w.frames(1);
+    }
+  }
+};
+
+TEST(MainMenu, TheMenuPlaysItsTrackAndTheCreditsFadeItOutUntilTheyClose) {
+  MusicWorld m;
+  MainMenu* menu = m.w.open_menu(false);
+  m.frames(60);
+  EXPECT_EQ(m.music->track, qv::Music::TRACK_MAINMENU);
+  ASSERT_NE(m.music->player, nullptr);
+  EXPECT_FALSE(m.music->player->is_fading());
+  menu->button_credits->set_pressed(true);
+  ASSERT_NE(m.music->player, nullptr);
+  EXPECT_TRUE(m.music->player->is_fading());
+  EXPECT_FALSE(m.music->player->fadeIn) << "the credits fade the menu music out";
+  m.frames(90);
+  menu->menu.get()->close();
+  ASSERT_NE(m.music->player, nullptr);
+  EXPECT_EQ(m.music->player->track, qv::Music::TRACK_MAINMENU);
+  EXPECT_TRUE(!m.music->player->is_fading() || m.music->player->fadeIn) << "and back on when they close";
 }
 
 }  // namespace

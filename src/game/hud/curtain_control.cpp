@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "game/foundation/music.h"
 #include "game/match/game.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/ui_random.h"
@@ -147,6 +148,9 @@ void CurtainControl::reveal(std::unique_ptr<ControlTransition> transition) {
 
 void CurtainControl::close() {
   if (closing_) return;
+  if (running_match()) {
+    if (Music* music = Music::find(*this)) music->play_game();
+  }
   set_process(false);
   reveal(std::move(outAnim));
 }

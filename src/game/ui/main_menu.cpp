@@ -1,5 +1,6 @@
 #include "game/ui/main_menu.h"
 
+#include "game/foundation/music.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
 #include "game/hud/curtain_control.h"
@@ -20,6 +21,7 @@ std::function<void(const std::string&)>& MainMenu::web_opener() {
 }
 
 void MainMenu::_ready() {
+  if (Music* music = Music::find(*this)) music->play_mainmenu();
   if (version) version->set_text(platform::format_text("v%s", {QV::VERSION}));
   if (auto* curtain = get_node_as<CurtainControl>("CurtainArea/CurtainControl")) {
     curtain->set_menu_control(this);
@@ -100,6 +102,9 @@ void MainMenu::window_button(platform::BaseButton* button, bool pressed, const c
     if (button) button->set_pressed_no_signal(false);
     return;
   }
+  if (button == button_credits) {
+    if (Music* music = Music::find(*this)) music->pause_mainmenu();
+  }
   window->menuControl = this;
   window->hostButton = platform::Weak<platform::BaseButton>(button);
   if (button == button_load) window->set_load_only(true);
@@ -156,6 +161,9 @@ void Credits::_process(double delta) {
 }
 
 void Credits::close() {
+  if (!is_closing()) {
+    if (Music* music = Music::find(*this)) music->play_mainmenu();
+  }
   wait_ = -1.0;
   rolling_ = false;
   MenuWindow::close();
