@@ -15,7 +15,7 @@ namespace qv {
 
 using platform::Control;
 
-CurtainControl::CurtainControl(std::string name) : platform::ColorRect(std::move(name), {0.02f, 0.03f, 0.07f, 1.0f}) {
+CurtainControl::CurtainControl(std::string name) : platform::ColorRect(std::move(name), CURTAIN_COLOR) {
   set_pause_mode(platform::PauseMode::Process);
 }
 
@@ -190,8 +190,9 @@ void CurtainControl::display_logo() {
   picture->set_texture(curtain_logo_picture());
   picture->set_expand(true);
   picture->set_stretch_mode(platform::TextureRect::Stretch::KeepAspectCentered);
-  picture->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
-  picture->set_offsets(0.0f, 0.0f, 0.0f, 0.0f);
+  // A 200 x 200 square in the middle of the screen.
+  picture->set_anchors_and_offsets_preset(platform::LayoutPreset::Center);
+  picture->set_offsets(-100.0f, -100.0f, 100.0f, 100.0f);
   picture->set_mouse_filter(platform::MouseFilter::Ignore);
   add_child(std::move(picture), 0);
 }
@@ -215,6 +216,7 @@ std::unique_ptr<CurtainControl> make_curtain_control(bool fadeIn, bool gameIntro
   content->set_custom_minimum_size({420.0f, 0.0f});
   curtain->label = content->add_child(std::make_unique<platform::Label>("Label"));
   curtain->label->set_align(platform::HAlign::Center);
+  curtain->label->set_font_color({0.85f, 0.9f, 1.0f, 1.0f});
   curtain->progress = content->add_child(std::make_unique<platform::ProgressBar>("ProgressBar"));
   curtain->progress->set_max(100.0);
   curtain->box = curtain->add_child(std::move(center));

@@ -31,6 +31,8 @@ class Game;
 class CurtainControl : public platform::ColorRect, public LoadingCurtain, public SceneCurtain {
  public:
   static constexpr double gameIntroDelay = 2.0;
+  // The curtain's own colour.
+  static constexpr platform::Color CURTAIN_COLOR{0.02f, 0.03f, 0.07f, 1.0f};
 
   explicit CurtainControl(std::string name = "CurtainControl");
   ~CurtainControl() override;

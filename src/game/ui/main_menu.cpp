@@ -9,6 +9,7 @@
 #include "platform/core/scene_tree.h"
 #include "platform/io/log.h"
 #include "platform/io/translation.h"
+#include "platform/render/rendering_server.h"
 #include "platform/ui/gui.h"
 
 namespace qv {
@@ -34,7 +35,14 @@ void MainMenu::_ready() {
   }
   cloudGrads = make_cloud_gradients();
   playerColors = make_player_color_strips();
-  if (title) title->hide();
+  if (title) {
+    title->hide();
+    if (platform::Gui* gui = platform::Gui::of(get_tree())) {
+      if (platform::FontRef font = gui->server().load_font(platform::Theme::default_font_path(true), 72)) {
+        title->add_font_override("font", std::move(font));
+      }
+    }
+  }
 }
 
 void MainMenu::_process(double delta) {

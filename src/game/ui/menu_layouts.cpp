@@ -130,6 +130,7 @@ std::unique_ptr<MainMenu> make_main_menu(bool initialIntro) {
   m.version->set_anchor(platform::SIDE_BOTTOM, 1.0f);
   m.version->set_offsets(-120.0f, -32.0f, -16.0f, -8.0f);
   m.version->set_align(HAlign::Right);
+  m.version->set_font_color({0.7f, 0.75f, 0.85f, 1.0f});
 
   m.windowArea = area<platform::CenterContainer>(&m, "WindowArea");
   m.windowArea->set_offsets(290.0f, 150.0f, -20.0f, -20.0f);
