@@ -112,17 +112,21 @@ TEST_F(SavedGameSwitch, ANameWithOrWithoutTheExtensionOpensTheSameFile) {
 TEST_F(SavedGameSwitch, AMissingSaveOrSaveFolderIsShownOverTheMenuItCameFrom) {
   struct Case {
     const char* what;
+    const char* name;
     bool breakFolder;
     const char* expected;
   };
-  for (const Case& c : {Case{"missing file", false, "The saved game \"Gone.qvsav\" was not found."},
-                        Case{"folder not a folder", true, "could not be opened (error "}}) {
+  // The settings file beside the save folder is no saved game: a name cannot reach out of the folder.
+  std::ofstream(qv::QVIO::PATH_DATA() / "qv.qvsav") << "x";
+  for (const Case& c : {Case{"missing file", "Gone", false, "The saved game \"Gone.qvsav\" was not found."},
+                        Case{"outside the folder", "../qv", false, "The saved game \"../qv.qvsav\" was not found."},
+                        Case{"folder not a folder", "Gone", true, "could not be opened (error "}}) {
     if (c.breakFolder) {
       std::filesystem::remove_all(qv::QVIO::PATH_SAVE());
       std::ofstream(qv::QVIO::PATH_SAVE()) << "not a folder";
     }
     SceneWorld w;
-    MainMenu* menu = load_from_menu(w, "Gone");
+    MainMenu* menu = load_from_menu(w, c.name);
     Weak<MainMenu> alive(menu);
     EXPECT_TRUE(alive.is_valid()) << c.what << ": the menu stays";
     EXPECT_EQ(w.tree.get_current_scene(), menu) << c.what;
