@@ -1,5 +1,6 @@
 // The computer player: one faction's knowledge update and candidate scoring on a crowded board,
-// planning time per computer turn on each map size, and whole turns per second of a headless match.
+// planning time per computer turn on each map size over a long match, and whole turns per second of
+// a headless match.
 
 #include <benchmark/benchmark.h>
 
@@ -89,13 +90,15 @@ void BM_PlanningPerTurn(benchmark::State& state) {
   s.mapSize = static_cast<int>(state.range(0));
   s.difficulty = qv::Opts::AI_HARD;
   s.seed = 17;
-  s.turnLimit = 20;
+  s.turnLimit = 150;  // to the end of the match, or far into it
   std::vector<double> times;
+  int rounds = 0;
   for (auto _ : state) {
     times.clear();
-    qv::run_headless_match(s, [&](const qv::HeadlessTurn& t) { times.push_back(t.planningSeconds); });
+    rounds = qv::run_headless_match(s, [&](const qv::HeadlessTurn& t) { times.push_back(t.planningSeconds); }).rounds;
   }
   std::sort(times.begin(), times.end());
+  state.counters["rounds"] = rounds;
   state.counters["median ms"] = times.empty() ? 0.0 : times[times.size() / 2] * 1000.0;
   state.counters["worst ms"] = times.empty() ? 0.0 : times.back() * 1000.0;
   state.counters["turns"] = static_cast<double>(times.size());
@@ -107,7 +110,7 @@ void BM_HeadlessTurnsPerSecond(benchmark::State& state) {
   qv::HeadlessSettings s;
   s.mapSize = qv::Opts::MAP_XLARGE;
   s.seed = 23;
-  s.turnLimit = 15;
+  s.turnLimit = 100;
   std::size_t turns = 0;
   double seconds = 0.0;
   for (auto _ : state) {

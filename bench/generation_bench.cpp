@@ -1,12 +1,18 @@
 // Building a new match from its settings and a seed to "Level Loaded", headless, with the stand-in
-// presentation nodes (so the grid and asteroid blocks are really merged), and the noise jobs alone.
+// presentation nodes (so the grid and asteroid blocks are really merged): step by step in this
+// process, and whole in a process of its own; and the noise jobs alone.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -23,10 +29,15 @@ constexpr std::array<const char*, 13> kStepNames{
     "",          "t01_players", "t02_start",     "t03_clouds", "t04_grid",  "t05_stars",  "t06_star_props",
     "t07_asteroids", "t08_asteroid_blocks", "t09_starts", "t10_units", "t11_sightings", "t12_finish"};
 
-double peak_rss_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+// Each map size (the benchmark's argument), in milliseconds of wall time.
+void every_map_size(benchmark::internal::Benchmark* b) {
+  for (int size = qv::Opts::MAP_SMALL; size <= qv::Opts::MAP_XLARGE; ++size) b->Arg(size);
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+void label_map_size(benchmark::State& state) {
+  const auto dims = qv::Opts::MAP_SIZES[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(std::to_string(dims.x) + "x" + std::to_string(dims.y));
 }
 
 void BM_BuildNewMatch(benchmark::State& state) {
@@ -40,12 +51,12 @@ void BM_BuildNewMatch(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Clock::time_point frameStart;
     int frameStep = 0;
-    auto close = [&] {
+    auto closeFrame = [&] {
       if (frameStep > 0 && frameStep < static_cast<int>(stepSeconds.size()))
         stepSeconds[static_cast<std::size_t>(frameStep)] += std::chrono::duration<double>(Clock::now() - frameStart).count();
     };
     match.beforeFrame = [&](int step) {
-      close();
+      closeFrame();
       frameStep = step;
       frameStart = Clock::now();
     };
@@ -53,24 +64,58 @@ void BM_BuildNewMatch(benchmark::State& state) {
       state.SkipWithError("the match did not load");
       break;
     }
-    close();
+    closeFrame();
     frames += match.frames();
     benchmark::DoNotOptimize(match.game->get_players().size());
   }
   for (std::size_t i = 1; i < stepSeconds.size(); ++i)
     state.counters[kStepNames[i]] = benchmark::Counter(stepSeconds[i] * 1e3, benchmark::Counter::kAvgIterations);
   state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
-  state.counters["peak_rss_mb"] = peak_rss_mb();
-  const auto dims = qv::Opts::MAP_SIZES[static_cast<std::size_t>(mapSize)];
-  state.SetLabel(std::to_string(dims.x) + "x" + std::to_string(dims.y));
+  label_map_size(state);
 }
-BENCHMARK(BM_BuildNewMatch)
-    ->Arg(qv::Opts::MAP_SMALL)
-    ->Arg(qv::Opts::MAP_MEDIUM)
-    ->Arg(qv::Opts::MAP_LARGE)
-    ->Arg(qv::Opts::MAP_XLARGE)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_BuildNewMatch)->Apply(every_map_size);
+
+// A whole process that builds one new match and ends (quenvar_build_match): the time from starting
+// it to its end, and `peak_rss_mb`, the largest peak resident size those processes report of
+// themselves, which no other benchmark of this process can raise.
+void BM_BuildNewMatchProcess(benchmark::State& state) {
+  std::string mapSize = std::to_string(state.range(0));
+  std::string program = QV_BUILD_MATCH_EXECUTABLE;
+  double peakMb = 0.0;
+  unsigned seed = 1;
+  for (auto _ : state) {
+    std::string seedText = std::to_string(seed++);
+    char* args[] = {program.data(), mapSize.data(), seedText.data(), nullptr};
+    int out[2];
+    if (pipe(out) != 0) {
+      state.SkipWithError("no pipe for the match builder's output");
+      break;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    pid_t pid = 0;
+    const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; started == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    if (started != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the match builder did not load a match");
+      break;
+    }
+    if (const auto at = text.rfind("peak_rss_kb "); at != std::string::npos)
+      peakMb = std::max(peakMb, std::strtod(text.c_str() + at + 12, nullptr) / 1024.0);
+  }
+  state.counters["peak_rss_mb"] = peakMb;
+  label_map_size(state);
+}
+BENCHMARK(BM_BuildNewMatchProcess)->Apply(every_map_size);
 
 // The two noise jobs of a 64 x 64 board: the clouds (with the new tiles) and the asteroids.
 void BM_NoiseJobs64x64(benchmark::State& state) {

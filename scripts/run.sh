@@ -5,4 +5,4 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/setup.sh"
 cmake -S "$here" -B "$here/build/release" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$here/build/release" --target quenvar -j"$(nproc)"
-exec "$here/build/release/quenvar" "$@"
+exec "$here/build/release/src/app/quenvar" "$@"

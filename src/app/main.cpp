@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     qv::apply_interface_theme(gui, settings.theme(), settings.theme());
     qv::register_unit_models(tree.scenes());
     tree.get_root()->add_child(std::make_unique<qv::Music>());
-    qv::register_game_scenes(tree, settings, parsed.options.seed);
+    qv::register_game_scenes(tree, settings, parsed.options.seed, &app.rendering_server());
     qv::MainMenu::web_opener() = [](const std::string& address) { SDL_OpenURL(address.c_str()); };
     // The program starts at the main menu, whose curtain opens with the intro; a seed on the command
     // line names a match, which then opens at once.
@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
         if (auto* view = scene->get_node_as<qv::BoardView>("BoardView")) view->draw(rendering, {width, height});
       }
       gui.set_viewport_size({static_cast<float>(width), static_cast<float>(height)});
+      gui.layout();
       gui.draw(rendering.get_canvas());
     });
     const int status = app.run();

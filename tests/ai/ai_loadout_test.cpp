@@ -136,4 +136,25 @@ TEST(AILoadout, PaidMpaItemTurnsIntoStationMpaAtTheTurnReset) {
   EXPECT_EQ(b.loadout.buildTypes[QV::UNIT_MPA], 0);
 }
 
+// MPA at a station whose current item is a cargo ship. With a station weight of 1 or more the
+// cargo ship under way is not counted against the site term, S + max(min(T(station) / 2, 2) -
+// (T(cargo) - 1), 0); below 1 the term is max(S - T(cargo) - 1, 0), which is 0 whenever a cargo
+// ship is counted at all. Both kept as the rating reads: it only weighs MPA against other builds.
+TEST(AILoadout, MpaWhileACargoShipIsUnderWay) {
+  struct Case {
+    double weight;
+    double r;
+  };
+  // requestedMPA 2, one station, the cargo ship counted once: 2 + ..., three turns for MPA.
+  for (const Case c : {Case{0.5, 2.0}, Case{2.0, 2.0 + 2.0 + 0.5}}) {
+    LoadoutBoard b;
+    b.station.set_build(item(QV::UNIT_CARGOSHIP));
+    b.loadout.add_build(*b.station.get_build());
+    b.loadout.stationWeight = c.weight;
+    b.loadout.requestedMPA = 2;
+    ASSERT_EQ(b.station.get_remaining_turns_for_item(b.loadout.prototype(QV::UNIT_MPA)->dossier), 3.0);
+    EXPECT_DOUBLE_EQ(b.rating(QV::UNIT_MPA), c.r * 0.5 + c.r / 3.0) << "station weight " << c.weight;
+  }
+}
+
 }  // namespace

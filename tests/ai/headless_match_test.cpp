@@ -55,4 +55,17 @@ TEST(HeadlessMatch, StopsAtTheTurnLimitAndReportsEveryTurn) {
   }
 }
 
+// A turn that takes longer than its time stops the match as hung (not as finished), and the planner
+// threads are still cancelled and joined.
+TEST(HeadlessMatch, TurnOverItsTimeStopsTheMatchAsHung) {
+  qv::HeadlessSettings s;
+  s.seed = 2;
+  s.maxSecondsPerTurn = 0.0;
+  const qv::HeadlessResult r = qv::run_headless_match(s);
+  EXPECT_TRUE(r.hung);
+  EXPECT_FALSE(r.finished);
+  EXPECT_EQ(r.winner, -1);
+  EXPECT_EQ(r.rounds, 0);
+}
+
 }  // namespace

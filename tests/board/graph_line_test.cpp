@@ -58,6 +58,29 @@ TEST(GraphLine, ExtensionsShiftTheTextureCoordinate) {
   EXPECT_NEAR(s.positions[4].y, 9.0f, 1e-5f);
 }
 
+TEST(GraphLine, NoLengthToMeasureAgainstOrATurnStraightBackGiveAFiniteRibbon) {
+  auto finite = [](const SurfaceArrays& s) {
+    for (const glm::vec3& p : s.positions)
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    for (const glm::vec2& uv : s.uvs)
+      if (!std::isfinite(uv.x) || !std::isfinite(uv.y)) return false;
+    return true;
+  };
+  // maxLength 0: the line is measured against its own length (-1 + 10 + 0) and still ends at 1.
+  const SurfaceArrays unmeasured = qv::GraphLine::ribbon({{0, 0}, {4, 0}, {10, 0}}, 2.0, 0.0);
+  ASSERT_TRUE(finite(unmeasured));
+  EXPECT_FLOAT_EQ(unmeasured.uvs.front().x, -1.0f / 9.0f);
+  EXPECT_FLOAT_EQ(unmeasured.uvs.back().x, 1.0f);
+  // A line of no length at all is shown whole from the start.
+  const SurfaceArrays point = qv::GraphLine::ribbon({{3, 3}, {3, 3}}, 2.0, 0.0, 0.0, 0.0);
+  ASSERT_TRUE(finite(point));
+  for (const glm::vec2& uv : point.uvs) EXPECT_EQ(uv, glm::vec2(0.0f));
+  // Back along the same segment: the joint is cut square, the width across.
+  const SurfaceArrays back = qv::GraphLine::ribbon({{0, 0}, {10, 0}, {2, 0}}, 2.0, 20.0);
+  ASSERT_TRUE(finite(back));
+  EXPECT_NEAR(mitre(back, 1), 2.0f, 1e-5f);
+}
+
 TEST(GraphLine, RevealWaitsForTheDelayAndThenRunsOverItsLength) {
   qv::GraphLine line;
   line.create_mesh({{0, 0}, {1, 1}}, 1.0, 2.0, {1, 0, 0, 1});

@@ -256,8 +256,21 @@ TEST(Loader, DrivesTheCurtainAndEndsWithTheGroupCalls) {
     // The bar starts at one step of eleven.
     EXPECT_NEAR(match.loader()->bar(), 100.0 / 11.0, 1e-9);
     std::vector<int> stepsSeen;
+    // The bar is (progress + step) / 11 of the whole: below full until the driver has taken step 11,
+    // full from then on.
+    int barsBelowFull = 0;
+    int barsFull = 0;
     match.beforeFrame = [&](int step) {
       if (stepsSeen.empty() || stepsSeen.back() != step) stepsSeen.push_back(step);
+      const qv::Loader* driver = match.loader();
+      if (!driver || driver->finished()) return;
+      if (driver->loadStep < 11) {
+        EXPECT_LT(driver->bar(), 100.0) << driver->loadStep;
+        ++barsBelowFull;
+      } else {
+        EXPECT_GE(driver->bar(), 100.0);
+        ++barsFull;
+      }
     };
     testing::internal::CaptureStdout();
     ASSERT_TRUE(match.build());
@@ -277,20 +290,40 @@ TEST(Loader, DrivesTheCurtainAndEndsWithTheGroupCalls) {
     EXPECT_EQ(tutorials, tutorial ? 1 : 0);
     EXPECT_TRUE(match.game->LOADED);
     EXPECT_EQ(stepsSeen.front(), 1);
+    EXPECT_GT(barsBelowFull, 0);
+    EXPECT_GT(barsFull, 0);
   }
 }
 
 TEST(Loader, HeadlessBoardWithoutPresentationNodesStillLoads) {
-  Opts settings = qvtest::new_match_settings(Opts::MAP_MEDIUM, Opts::AI_MEDIUM);
-  settings.set_playerNumber(6);  // past the three factions of the map size
-  MatchBuilder match(settings, 5u, false);
-  ASSERT_TRUE(match.build());
-  EXPECT_EQ(match.game->thisPlayer, 2);
-  EXPECT_TRUE(match.game->get_player(2)->is_local_player());
-  int asteroids = 0;
-  for (const auto& tile : match.game->arena->get_arena()) asteroids += tile->has_asteroid();
-  EXPECT_EQ(match.addedAsteroids, asteroids);
-  EXPECT_EQ(match.game->get_players().size(), 3u);
+  // No presentation nodes at all, or an asteroid control without models: the asteroids are still
+  // drawn (model 0) and counted.
+  for (const bool emptyAsteroidControl : {false, true}) {
+    Opts settings = qvtest::new_match_settings(Opts::MAP_MEDIUM, Opts::AI_MEDIUM);
+    settings.set_playerNumber(6);  // past the three factions of the map size
+    MatchBuilder match(settings, 5u, false, [&](qv::Game& game) {
+      if (emptyAsteroidControl)
+        game.arena->add_child(std::make_unique<qvtest::StandInBlockControl>(
+            "AsteroidControl", std::vector<std::shared_ptr<const platform::MeshData>>{}, "AsteroidMat"));
+    });
+    ASSERT_TRUE(match.build()) << emptyAsteroidControl;
+    EXPECT_EQ(match.game->thisPlayer, 2);
+    EXPECT_TRUE(match.game->get_player(2)->is_local_player());
+    int asteroids = 0;
+    for (const auto& tile : match.game->arena->get_arena()) {
+      if (!tile->has_asteroid()) continue;
+      ++asteroids;
+      if (emptyAsteroidControl) {
+        EXPECT_EQ(tile->get_asteroid_props()->meshIndex, 0);
+      }
+    }
+    EXPECT_GT(asteroids, 0);
+    EXPECT_EQ(match.addedAsteroids, asteroids);
+    EXPECT_EQ(match.game->get_players().size(), 3u);
+    if (emptyAsteroidControl) {
+      EXPECT_EQ(match.game->arena->get_node("AsteroidControl")->get_child_count(), 0);
+    }
+  }
 }
 
 TEST(Loader, LeavingTheMatchDuringLoadingWaitsForTheWorker) {

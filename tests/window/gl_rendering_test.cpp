@@ -201,6 +201,21 @@ TEST_F(GlRendering, MeshesShowThroughTheCameraNearestInFront) {
   EXPECT_EQ(rendering().get_frame_stats().triangles, 6);
 }
 
+TEST_F(GlRendering, MeshesOutOfViewAreNotDrawnAndOnesAtTheEdgeAre) {
+  camera_above();
+  auto material = std::make_shared<platform::Material>("unlit");
+  const auto mesh = quad(5.0f);
+  // The view reaches about 38 world units to each side at this height: one quad far beyond it,
+  // one whose middle is just outside but whose edge reaches in, scaled up.
+  const platform::Image shot = frame([&](platform::RenderingServer& r) {
+    r.draw_mesh(mesh, material, glm::translate(glm::mat4(1.0f), {400, 0, 0}));
+    r.draw_mesh(mesh, material, glm::scale(glm::translate(glm::mat4(1.0f), {44, 0, 0}), glm::vec3(2.0f)));
+  });
+  EXPECT_EQ(rendering().get_frame_stats().meshDraws, 2);
+  EXPECT_EQ(rendering().get_frame_stats().drawCalls, 1);
+  EXPECT_THAT(shot.pixel(159, 60), IsNear(Pixel{255, 255, 255, 255}));
+}
+
 TEST_F(GlRendering, AMeshRewrittenBetweenFramesIsUploadedAgain) {
   camera_above();
   auto material = std::make_shared<platform::Material>("unlit");

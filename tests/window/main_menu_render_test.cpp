@@ -36,7 +36,7 @@ class MainMenuOnScreen : public qvtest::DataHomeTest {
     app_ = std::make_unique<platform::sdl::App>(options);
     gui_ = std::make_unique<platform::Gui>(app_->scene_tree(), app_->rendering_server(), glm::vec2{W, H});
     qv::set_interface_opts(&settings_);
-    qv::register_game_scenes(app_->scene_tree(), settings_, 5u);
+    qv::register_game_scenes(app_->scene_tree(), settings_, 5u, &app_->rendering_server());
     platform::SceneTree& tree = app_->scene_tree();
     tree.switch_scene_now([&tree] { return tree.scenes().instantiate(qv::SceneLoader::SCENE_MAIN_MENU); });
     menu_ = dynamic_cast<qv::MainMenu*>(tree.get_current_scene());

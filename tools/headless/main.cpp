@@ -1,7 +1,8 @@
 // Headless matches: plays whole matches between computer factions from a seed, for tests,
 // benchmarks and long runs. Prints each faction's figures per turn, then the winner, the number of
-// rounds and the planning time per computer turn. Exits with 1 when a turn hangs or a match cannot
-// finish within its turn limit when --require-finish is given.
+// rounds and the planning time per computer turn. A match ends by its own rules or at its turn
+// limit, both normal finishes; the tool exits with 1 when a turn hangs (does not end within
+// --turn-seconds of wall-clock time), or, with --require-finish, when the turn limit stopped a match.
 
 #include <algorithm>
 #include <cstdio>
@@ -17,9 +18,11 @@ namespace {
 void usage() {
   std::puts(
       "quenvar_headless [--map N] [--difficulty N] [--seed N] [--matches N] [--turns N] [--delta S]\n"
-      "                 [--allied] [--allvis] [--nofog] [--quiet] [--require-finish] [--fingerprints]\n"
+      "                 [--turn-seconds S] [--allied] [--allvis] [--nofog] [--quiet] [--require-finish]\n"
+      "                 [--fingerprints]\n"
       "  --map: 0 small (32x16, 2 factions), 1 medium (32x32, 3), 2 large (64x32, 5), 3 huge (64x64, 7)\n"
-      "  --matches: matches to play, with seeds seed, seed + 1, ...");
+      "  --matches: matches to play, with seeds seed, seed + 1, ...\n"
+      "  --turn-seconds: wall-clock time after which a faction turn counts as hung (60)");
 }
 
 }  // namespace
@@ -44,6 +47,7 @@ int main(int argc, char** argv) {
     else if (arg == "--matches") matches = std::max(1, std::atoi(value()));
     else if (arg == "--turns") settings.turnLimit = std::max(1, std::atoi(value()));
     else if (arg == "--delta") settings.delta = std::atof(value());
+    else if (arg == "--turn-seconds") settings.maxSecondsPerTurn = std::atof(value());
     else if (arg == "--allied") settings.alliedAI = true;
     else if (arg == "--allvis") settings.allVis = true;
     else if (arg == "--nofog") settings.noFog = true;
@@ -73,12 +77,13 @@ int main(int argc, char** argv) {
     std::sort(planning.begin(), planning.end());
     const double median = planning.empty() ? 0.0 : planning[planning.size() / 2];
     const double worst = planning.empty() ? 0.0 : planning.back();
-    if (result.winner >= 0) std::printf("winner faction %d\n", result.winner);
-    else std::printf("winner none (%s)\n", result.finished ? "the local faction was beaten" : "turn limit");
+    if (result.hung) std::printf("HUNG: a turn of round %d did not end within %g s\n", result.rounds, settings.maxSecondsPerTurn);
+    else if (result.winner >= 0) std::printf("finished: winner faction %d\n", result.winner);
+    else if (result.finished) std::printf("finished: winner none (the local faction was beaten)\n");
+    else std::printf("stopped at the turn limit of %d rounds\n", settings.turnLimit);
     std::printf("rounds %d\nplanning per computer turn: median %.4f s, worst %.4f s over %zu turns\n", result.rounds, median,
                 worst, planning.size());
     if (result.hung) {
-      std::printf("HUNG: a turn did not end within %.0f s\n", settings.maxSecondsPerTurn);
       ++failures;
     } else if (requireFinish && !result.finished) {
       std::printf("NOT FINISHED within %d rounds\n", settings.turnLimit);

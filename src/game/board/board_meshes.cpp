@@ -119,7 +119,8 @@ std::shared_ptr<MeshData> make_sphere(int subdivisions) {
 
 std::shared_ptr<MeshData> make_asteroid(int index) {
   const auto seed = static_cast<std::uint32_t>(index * 7919 + 17);
-  Solid solid = icosphere(2);
+  // Few faces: the rocks are meant to look cut, and a board holds hundreds of them.
+  Solid solid = icosphere(1);
   // An elongation of its own, then lumps.
   const glm::vec3 stretch(1.0f + 0.12f * static_cast<float>(index % 3), 0.8f + 0.05f * static_cast<float>(index % 4),
                           1.0f - 0.06f * static_cast<float>(index % 2));

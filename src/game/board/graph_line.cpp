@@ -40,10 +40,17 @@ platform::SurfaceArrays GraphLine::ribbon(const std::vector<glm::vec2>& points, 
   if (n < 2) return arrays;
   const double w = width / 2.0;
   auto point = [&](std::size_t i) { return glm::dvec2(points[i]); };
+  // Without a length to measure against, the line is measured against its own: it still reveals
+  // from start to end (and a line of no length at all is shown whole).
+  double measure = maxLength;
+  if (!(measure > 0.0) || !std::isfinite(measure)) {
+    measure = leftExtension + rightExtension;
+    for (std::size_t i = 1; i < n; ++i) measure += glm::length(point(i) - point(i - 1));
+  }
   double runningLength = leftExtension;
   auto vertex = [&](const glm::dvec2& p) {
     arrays.positions.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y), 0.0f);
-    const auto u = static_cast<float>(runningLength / maxLength);
+    const auto u = measure > 0.0 && std::isfinite(measure) ? static_cast<float>(runningLength / measure) : 0.0f;
     arrays.uvs.emplace_back(u, u);
   };
   auto quad = [&](std::uint32_t a) {
@@ -68,7 +75,9 @@ platform::SurfaceArrays GraphLine::ribbon(const std::vector<glm::vec2>& points, 
       if (next.y <= 0.0) theta = -theta;
     }
     const Frame mitre = frame.turned(theta / 2.0);
-    const double s = width / std::sin(std::numbers::pi / 2.0 - std::abs(theta) / 2.0);
+    double s = width / std::sin(std::numbers::pi / 2.0 - std::abs(theta) / 2.0);
+    // A line that turns straight back has no mitre: its joint is cut square.
+    if (!std::isfinite(s)) s = width;
     vertex(mitre.at(0.0, s / 2.0));
     vertex(mitre.at(0.0, -s / 2.0));
     quad(static_cast<std::uint32_t>(2 * i - 2));

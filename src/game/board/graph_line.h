@@ -36,9 +36,10 @@ class GraphLine : public platform::Node {
   glm::vec2 position{0.0f, 0.0f};
 
   // Builds the ribbon along `points` (at least two; fewer leave the line without a mesh) of the
-  // given width. The texture coordinate is measured against maxLength; the extensions lengthen the
-  // ribbon before the first point (a negative leftExtension reaches behind it) and after the last,
-  // along the first and last segments.
+  // given width. The texture coordinate is measured against maxLength (against the line's own
+  // length when maxLength is not above 0); the extensions lengthen the ribbon before the first
+  // point (a negative leftExtension reaches behind it) and after the last, along the first and last
+  // segments. A joint that turns straight back is cut square.
   void create_mesh(const std::vector<glm::vec2>& points, double width, double maxLength, platform::Color lineColor,
                    double leftExtension = -1.0, double rightExtension = 0.0);
 

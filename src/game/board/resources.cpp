@@ -1,8 +1,11 @@
 #include "game/board/resources.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "game/board/board_meshes.h"
+#include "game/board/cyclic_curve.h"
+#include "game/board/debris_field.h"
 #include "game/board/mesh_block.h"
 #include "game/foundation/qv.h"
 #include "game/match/spatial.h"
@@ -126,6 +129,16 @@ void ResourceRegistry::add_builtins() {
   MaterialRef select = hover->duplicate();
   select->set_shader_param("albedo", PColor{1.0f, 0.85f, 0.2f, 0.85f});
   add_material(paths::SELECT_MAT, select);
+  // The action indicators: each indicator works on its own copy.
+  for (const auto& [path, shader] : {std::pair{paths::RANGE_INDICATOR_MAT, "range_indicator"},
+                                     std::pair{paths::MOVE_INDICATOR_MAT, "move_indicator"}}) {
+    MaterialRef indicator = material(shader);
+    indicator->blend = BlendMode::ALPHA;
+    indicator->depthWrite = false;
+    indicator->cull = CullMode::NONE;
+    indicator->renderPriority = 1;
+    add_material(path, indicator);
+  }
 
   // Asteroids: nine models and one material (flat shaded by their normals).
   for (int i = 0; i < ASTEROID_MODELS; ++i) add_mesh(paths::asteroid_mesh(i), make_asteroid(i));
@@ -138,7 +151,7 @@ void ResourceRegistry::add_builtins() {
   add_material(paths::ASTEROID_MAT_MOBILE, lightRock);
 
   // Stars: a sphere, its materials by quality, and the glow.
-  add_mesh(paths::STAR_MESH, make_sphere(3));
+  add_mesh(paths::STAR_MESH, make_sphere(2));
   add_material(paths::STAR_LOW, star_material(1, false));
   add_material(paths::STAR_MED, star_material(2, true));
   add_material(paths::STAR_HIGH, star_material(4, true));
@@ -149,6 +162,21 @@ void ResourceRegistry::add_builtins() {
   glow->depthWrite = false;
   glow->cull = CullMode::NONE;
   add_material(paths::STAR_GLOW, glow);
+
+  // Territory outlines: a soft ribbon drawn over the board, tinted per faction.
+  MaterialRef territory = material("territory");
+  territory->blend = BlendMode::ALPHA;
+  territory->depthWrite = false;
+  territory->cull = CullMode::NONE;
+  territory->renderPriority = 1;
+  add_material(paths::TERRITORY_MAT, territory);
+
+  // The debris field: wreckage lit like the asteroids, a little darker.
+  add_mesh(paths::DEBRIS_MESH, DebrisField::make_mesh());
+  MaterialRef debris = material("lit");
+  debris->set_shader_param("albedo", PColor{0.8f, 0.78f, 0.76f, 1.0f});
+  debris->set_shader_param("specular", 0.15f);
+  add_material(paths::DEBRIS_MAT, debris);
 
   // Units: per type the full and the lighter material, each with its ghost.
   for (const char* base : UNIT_MATERIALS) {
@@ -169,6 +197,12 @@ void ResourceRegistry::register_scenes(platform::SceneRegistry& scenes) {
     return root;
   });
   scenes.add(paths::MESH_BLOCK, [] { return std::make_unique<MeshBlock>(); });
+  scenes.add(paths::TERRITORY_BOUNDARY, [] {
+    auto boundary = std::make_unique<CyclicCurve>();
+    boundary->material = ResourceRegistry::game().get_material(paths::TERRITORY_MAT);
+    return boundary;
+  });
+  scenes.add(paths::DEBRIS_FIELD, [] { return std::make_unique<DebrisField>(); });
   for (int i = 0; i < ASTEROID_MODELS; ++i) {
     scenes.add(paths::asteroid(i), [i] {
       auto root = std::make_unique<Spatial>("Asteroid");

@@ -67,9 +67,16 @@ inline constexpr const char* STAR_HIGH = "models/props/Star/materials/Star_High"
 inline constexpr const char* STAR_HIGH_MOBILE = "models/props/Star/materials/Star_High_Mobile";
 inline constexpr const char* STAR_XHIGH = "models/props/Star/materials/Star_XHigh";
 inline constexpr const char* STAR_GLOW = "models/props/Star/materials/StarGlow";
+inline constexpr const char* TERRITORY_BOUNDARY = "models/shape/cyclic curve/TerritoryBoundary";
+inline constexpr const char* TERRITORY_MAT = "models/shape/cyclic curve/TerritoryBoundaryMat";
+inline constexpr const char* DEBRIS_FIELD = "models/props/DebrisField/DebrisField";
+inline constexpr const char* DEBRIS_MESH = "models/props/DebrisField/DebrisField/mesh";
+inline constexpr const char* DEBRIS_MAT = "models/props/DebrisField/DebrisFieldMat";
 inline constexpr const char* HOVER_MAT = "models/HexTile/HexHoverMat";
 inline constexpr const char* SELECT_MAT = "models/HexTile/HexSelectMat";
 inline constexpr const char* MARKER_MESH = "models/HexTile/HexMarker/mesh";
+inline constexpr const char* RANGE_INDICATOR_MAT = "materials/range_indicator";
+inline constexpr const char* MOVE_INDICATOR_MAT = "materials/move_indicator";
 // "models/props/Asteroids/Asteroid_01" .. "_09" (scenes) and their meshes, "<scene>/mesh".
 std::string asteroid(int index);
 std::string asteroid_mesh(int index);

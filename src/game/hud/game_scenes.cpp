@@ -8,12 +8,13 @@
 
 namespace qv {
 
-void register_game_scenes(platform::SceneTree& tree, const Opts& settings, std::optional<unsigned> seed) {
+void register_game_scenes(platform::SceneTree& tree, const Opts& settings, std::optional<unsigned> seed,
+                          platform::RenderingServer* rendering) {
   SceneLoader::ensure(tree);
   register_menu_scenes(tree.scenes());
   const Opts* opts = &settings;
-  tree.scenes().add(SceneLoader::SCENE_GAME, [opts, seed]() -> std::unique_ptr<platform::Node> {
-    MatchScene scene = make_new_match_scene(*opts, seed);
+  tree.scenes().add(SceneLoader::SCENE_GAME, [opts, seed, rendering]() -> std::unique_ptr<platform::Node> {
+    MatchScene scene = make_new_match_scene(*opts, seed, rendering);
     add_loading_curtain(*scene.root);
     return std::move(scene.root);
   });

@@ -5,6 +5,7 @@
 #include <glm/matrix.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -193,6 +194,7 @@ void GlRenderingServer::upload(GlMesh& gpu, const platform::MeshData& mesh) {
       }
     }
     s.centre = n > 0 ? (lo + hi) * 0.5f : glm::vec3(0.0f);
+    for (std::size_t v = 0; v < n; ++v) s.radius = std::max(s.radius, glm::length(a.positions[v] - s.centre));
     glGenVertexArrays(1, &s.vao);
     glBindVertexArray(s.vao);
     glGenBuffers(1, &s.vbo);
@@ -275,6 +277,27 @@ int GlRenderingServer::draw_meshes() {
     return a.depth > b.depth;
   });
 
+  // The view's six planes (inside: dot(plane, point) >= 0), for skipping surfaces out of view.
+  const glm::mat4 viewProjection = projection * view;
+  std::array<glm::vec4, 6> planes;
+  for (int i = 0; i < 3; ++i) {
+    const glm::vec4 row(viewProjection[0][i], viewProjection[1][i], viewProjection[2][i], viewProjection[3][i]);
+    const glm::vec4 w(viewProjection[0][3], viewProjection[1][3], viewProjection[2][3], viewProjection[3][3]);
+    planes[static_cast<std::size_t>(2 * i)] = w + row;
+    planes[static_cast<std::size_t>(2 * i + 1)] = w - row;
+  }
+  for (glm::vec4& plane : planes) plane /= glm::length(glm::vec3(plane));
+  auto in_view = [&planes](const glm::mat4& transform, const GlMesh::Surface& surface) {
+    const glm::vec3 centre(transform * glm::vec4(surface.centre, 1.0f));
+    const float scale = std::max({glm::length(glm::vec3(transform[0])), glm::length(glm::vec3(transform[1])),
+                                  glm::length(glm::vec3(transform[2]))});
+    const float radius = surface.radius * scale;
+    for (const glm::vec4& plane : planes) {
+      if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) return false;
+    }
+    return true;
+  };
+
   const glm::vec3 light = glm::normalize(lightDirection);
   GlProgram* current = nullptr;
   int calls = 0;
@@ -294,6 +317,12 @@ int GlRenderingServer::draw_meshes() {
       glUniform1f(p.time, shaderTime);
       p.lastMaterial = nullptr;
     }
+    GlMesh& gpu = mesh_for(d.mesh);
+    const int first = d.surface < 0 ? 0 : d.surface;
+    const int last = d.surface < 0 ? static_cast<int>(gpu.surfaces.size()) : std::min(d.surface + 1, static_cast<int>(gpu.surfaces.size()));
+    bool visible = false;
+    for (int s = first; s < last && !visible; ++s) visible = in_view(d.transform, gpu.surfaces[static_cast<std::size_t>(s)]);
+    if (!visible) return;
     apply_material(p, m, white_);
     if (m.depthTest) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
     glDepthMask(m.depthWrite ? GL_TRUE : GL_FALSE);
@@ -312,12 +341,9 @@ int GlRenderingServer::draw_meshes() {
     glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(d.transform));
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.transform)));
     glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    GlMesh& gpu = mesh_for(d.mesh);
-    const int first = d.surface < 0 ? 0 : d.surface;
-    const int last = d.surface < 0 ? static_cast<int>(gpu.surfaces.size()) : std::min(d.surface + 1, static_cast<int>(gpu.surfaces.size()));
     for (int s = first; s < last; ++s) {
       const GlMesh::Surface& surface = gpu.surfaces[static_cast<std::size_t>(s)];
-      if (surface.count == 0) continue;
+      if (surface.count == 0 || !in_view(d.transform, surface)) continue;
       glBindVertexArray(surface.vao);
       if (surface.indexed) {
         glDrawElements(surface.primitive, surface.count, GL_UNSIGNED_INT, nullptr);

@@ -52,7 +52,9 @@ struct GlMesh {
     GLsizei count = 0;
     GLenum primitive = GL_TRIANGLES;
     bool indexed = false;
+    // A sphere around the surface's vertices, for skipping what lies outside the view.
     glm::vec3 centre{0.0f};
+    float radius = 0.0f;
   };
   std::vector<Surface> surfaces;
   std::uint64_t revision = ~std::uint64_t{0};

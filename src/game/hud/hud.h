@@ -1,0 +1,157 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "game/board/hud_state.h"
+#include "game/generation/board_hosts.h"
+#include "game/match/match_hooks.h"
+#include "game/ui/dialogs.h"
+#include "platform/core/object.h"
+#include "platform/ui/control.h"
+
+namespace qv {
+
+class ActionIndicators;
+class Actions;
+class CommandStation;
+class Game;
+class MouseControl;
+class Player;
+class QVTile;
+
+// What an attack would cost each side, as the Attack action shows it over a hovered target.
+struct AttackEstimate {
+  QVTile* tile = nullptr;
+  int attackerPlayer = -1;
+  int attackerType = -1;
+  int attackerLoss = 0;
+  int defenderPlayer = -1;
+  int defenderType = -1;
+  int defenderLoss = 0;
+};
+
+// The hub of the match's interface ("HUDLayer" under the match root): the areas its windows go
+// into, whether the board may take input, the action bar of the selected unit, message boxes and
+// errors over the match, and the menu and end-turn keys. It holds no game rules of its own.
+//
+// Areas, children of this layer: "HUD" (the panel that holds the action bar and, later, the side
+// panel, tile windows and banners), "Popup_Game" (the build window and the debrief),
+// "Dialog_Game" (modal dialogs; it stops the pointer only while a dialog is up), "GameMenu",
+// "CurtainArea" and "AttackPredictionDisplay".
+//
+// Windows that come later (side panel with minimap, tile windows, build window, turn banner,
+// in-game menu, debrief) are reached through the hooks named after them, which do nothing yet.
+class HUD : public platform::UiLayer, public DialogHost, public HudState, public FinishLoadListener {
+ public:
+  static constexpr const char* ANIM_BUILDMENU = "BuildMenuAnimator";
+  static constexpr int LAYER = 1;
+
+  // The match root must hold its board, with "MouseControl" and "ActionIndicators" under it.
+  explicit HUD(Game& game);
+  ~HUD() override;
+
+  Game* game = nullptr;
+  MouseControl* mouseControl = nullptr;
+  ActionIndicators* indicators = nullptr;
+  platform::Control* hud = nullptr;
+  platform::Control* popupsGame = nullptr;
+  platform::Control* dialogGame = nullptr;
+  platform::Control* gameMenu = nullptr;
+  platform::Control* curtainArea = nullptr;
+  platform::Control* attackPredictionDisplay = nullptr;
+  platform::Weak<Actions> actionButtonDisplay;
+  // The prediction shown over the hovered target while Attack runs (none when none is).
+  std::optional<AttackEstimate> attackPrediction;
+
+  // The selected and hovered tiles of the board input; setting one runs the board input's whole
+  // selection or hover step, with its stored calls.
+  QVTile* get_selected_tile() const;
+  void set_selected_tile(QVTile* tile);
+  QVTile* get_hovered_tile() const;
+  void set_hovered_tile(QVTile* tile);
+
+  void game_loaded(LevelGenerator& mapGen) override;
+  bool is_focused() const override;
+  bool is_dialog_focused() const;
+  void update_map(const QVTile& tile);
+  void set_disabled(bool disable);
+  bool is_disabled() const { return disabled_; }
+  // The action bar's buttons are held disabled (a dialog or the in-game menu is up); the build
+  // window disables the rest of the interface but leaves them usable.
+  bool action_buttons_disabled() const { return actionButtonsDisabled_; }
+  void disable_hud(bool disableBuildMenu = true, bool disableActionButtons = true);
+  void enable_hud();
+
+  void launch_turn_indicator(const Player& player);
+  void launch_build_menu(CommandStation* station = nullptr);
+  void close_build_menu();
+  bool build_menu_open() const { return false; }
+  void launch_debrief();
+  void launch_ingame_menu();
+
+  void display_action_buttons(QVTile& tile) override;
+  bool action_buttons_active() const;
+  Actions* get_action_buttons() const;
+  void close_action_button_display() override;
+
+  void show_attack_prediction(const AttackEstimate& estimate);
+  void close_attack_predictions();
+
+  void change_theme(int oldTheme, int newTheme);
+  void cleanup() override;
+
+  // DialogHost.
+  platform::Object& host_object() override { return *this; }
+
+  // HudState: what the board's camera and input ask.
+  bool disabled() const override { return disabled_; }
+  bool has_debrief() const override { return false; }
+  bool action_running() const override;
+  void clear_action() override;
+  void play_click() override;
+
+ protected:
+  void _unhandled_input(const platform::InputEvent& event) override;
+  void _process(double delta) override;
+  platform::Control& dialog_area() override { return *dialogGame; }
+  void set_host_disabled(bool disable) override;
+
+ private:
+  void apply_disabled(bool disableBuildMenu, bool disableActionButtons);
+  void reenable(bool lastDialogClosing);
+
+  bool disabled_ = false;
+  bool actionButtonsDisabled_ = false;
+};
+
+// The HUD's side of the match root's seams: the action bar, the selection, disabling at the end of
+// the match. The calls for windows that come later do nothing.
+class HudHooks : public MatchHooks {
+ public:
+  explicit HudHooks(HUD& hud) : hud_(&hud) {}
+
+  void close_actions() override;
+  void clear_selected_tile() override;
+  const QVTile* get_selected_tile() const override;
+  const QVTile* get_hovered_tile() const override;
+  void select_tile(QVTile& tile) override;
+  bool actions_open_on(const QVTile& tile) const override;
+  void refresh_actions() override;
+  void close_build_menu() override;
+  void disable_hud() override;
+  void update_map(const QVTile& tile) override;
+  void clear_indicators() override;
+  void launch_debrief() override;
+
+ private:
+  platform::Weak<HUD> hud_;
+};
+
+// Puts the in-game interface on a match root that holds its board with the board's presentation:
+// the indicators under the board, the HUD layer under the root, the HUD's hooks on the root and the
+// HUD as what the board input and camera ask. Returns the HUD.
+HUD* attach_hud(Game& game);
+
+}  // namespace qv
