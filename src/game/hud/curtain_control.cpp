@@ -48,7 +48,7 @@ Game* CurtainControl::running_match() const {
 void CurtainControl::_ready() {
   if (!outAnim) {
     if (inAnim) outAnim = inAnim->duplicate();
-    else outAnim = std::move(make_curtain_control(false)->inAnim);
+    else outAnim = make_curtain_blinds();
   }
   outAnim->set_mouse_filter(platform::MouseFilter::Stop);
   outAnim->set_pause_mode(platform::PauseMode::Process);
@@ -131,7 +131,7 @@ void CurtainControl::intro_step(double delta) {
 
 void CurtainControl::reveal(std::unique_ptr<ControlTransition> transition) {
   closing_ = true;
-  if (!transition) transition = std::move(make_curtain_control(false)->inAnim);
+  if (!transition) transition = make_curtain_blinds();
   if (auto* wipe = dynamic_cast<ControlTrans_Wipe*>(transition.get())) wipe->set_edge_color(random_color());
   transition->set_reverse(true);
   transition->reattach = false;
@@ -200,7 +200,7 @@ void CurtainControl::display_logo() {
 // CurtainControl          dark, full screen, stops the pointer, keeps running while paused
 //   Box (CenterContainer)
 //     Content (column)    Label (centred), ProgressBar 0..100, 420 wide
-// inAnim: ControlTrans_Blinds "Curtain_Blinds", 0.6 s, 8 blades, a thin edge
+// inAnim: the blinds of make_curtain_blinds
 std::unique_ptr<CurtainControl> make_curtain_control(bool fadeIn, bool gameIntro, bool initialIntro) {
   auto curtain = std::make_unique<CurtainControl>();
   curtain->fadeIn = fadeIn;
@@ -220,13 +220,17 @@ std::unique_ptr<CurtainControl> make_curtain_control(bool fadeIn, bool gameIntro
   curtain->progress = content->add_child(std::make_unique<platform::ProgressBar>("ProgressBar"));
   curtain->progress->set_max(100.0);
   curtain->box = curtain->add_child(std::move(center));
+  curtain->inAnim = make_curtain_blinds();
+  return curtain;
+}
+
+std::unique_ptr<ControlTrans_Blinds> make_curtain_blinds() {
   auto blinds = std::make_unique<ControlTrans_Blinds>(true, "Curtain_Blinds");
   blinds->length = 0.6;
   blinds->set_num_blades(8);
   blinds->set_edge_size(0.04f);
   blinds->set_leading_fade(0.02f);
-  curtain->inAnim = std::move(blinds);
-  return curtain;
+  return blinds;
 }
 
 std::unique_ptr<ControlTrans_Wipe> make_curtain_wipe() {

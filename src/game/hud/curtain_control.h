@@ -114,6 +114,8 @@ class CurtainControl : public platform::ColorRect, public LoadingCurtain, public
 //     Box (centre)          Label, ProgressBar (0..100)
 //   with the blinds that close it ("Curtain_Blinds") held in inAnim.
 std::unique_ptr<CurtainControl> make_curtain_control(bool fadeIn, bool gameIntro = false, bool initialIntro = false);
+// The blinds that close the curtain over the screen and take it away ("Curtain_Blinds", 0.6 s).
+std::unique_ptr<ControlTrans_Blinds> make_curtain_blinds();
 // The wipe of the first reveal ("Curtain_Wipe").
 std::unique_ptr<ControlTrans_Wipe> make_curtain_wipe();
 // The maker's logo picture ("OSKLogo").
