@@ -52,15 +52,14 @@ Button* button(platform::Node* parent, const char* name, const std::string& capt
   return b;
 }
 
-template <typename D>
-void as_window(D& dialog, float width) {
-  dialog.add_to_group("interface_themeable");
-  dialog.set_custom_minimum_size({width, 0.0f});
-  dialog.set_h_size_flags(platform::SIZE_SHRINK_CENTER);
-  dialog.set_v_size_flags(platform::SIZE_SHRINK_CENTER);
-}
-
 }  // namespace
+
+void as_window(platform::Control& window, float width) {
+  window.add_to_group("interface_themeable");
+  window.set_custom_minimum_size({width, 0.0f});
+  window.set_h_size_flags(platform::SIZE_SHRINK_CENTER);
+  window.set_v_size_flags(platform::SIZE_SHRINK_CENTER);
+}
 
 std::unique_ptr<ControlTrans_ContraBlinds> make_dialog_intro() {
   auto intro = std::make_unique<ControlTrans_ContraBlinds>();
