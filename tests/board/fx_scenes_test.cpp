@@ -10,6 +10,8 @@
 #include <glm/geometric.hpp>
 
 #include "game/board/fx/fx_control.h"
+#include "game/board/resources.h"
+#include "game/foundation/audio.h"
 #include "game/foundation/qv.h"
 #include "game/match/game.h"
 #include "game/match/unit.h"
@@ -261,6 +263,75 @@ TEST_F(Scenes, OneShotSceneBurstsFreeThemselves) {
     EXPECT_FALSE(alive) << path;
   }
   EXPECT_EQ(qv::make_effect_scene("fx/Nothing"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// What the match's events place through the effects node.
+class Placed : public testing::Test {
+ protected:
+  Placed() { fx = match.game->add_child(std::make_unique<qv::FxControl>()); }
+  template <typename T>
+  std::vector<T*> effects_of_kind() {
+    std::vector<T*> found;
+    for (platform::Node* n : match.game->effects->get_children())
+      if (auto* t = dynamic_cast<T*>(n)) found.push_back(t);
+    return found;
+  }
+  qvtest::MatchFixture match{12, 12, 2};
+  qv::FxControl* fx = nullptr;
+};
+
+TEST_F(Placed, LaunchBurstsTakeTheFactionsSparksSizedByDetailAndMaskedForOthers) {
+  struct Case {
+    int detail;
+    int player;
+    int quads;
+  };
+  for (const Case c : {Case{qv::Game::QUALITY_LOW, 0, 60}, Case{qv::Game::QUALITY_HIGH, 1, 350},
+                       Case{qv::Game::QUALITY_XHIGH, 0, 600}}) {
+    match.game->particleDetail = c.detail;
+    fx->spawn_launch_effects(match.tile(3, 3), match.player(c.player));
+    qv::BrownianSpawnFX* burst = effects_of_kind<qv::BrownianSpawnFX>().back();
+    EXPECT_EQ(burst->numParticles, c.quads);
+    EXPECT_EQ(static_cast<int>(burst->get_particles().size()), c.quads);
+    EXPECT_EQ(burst->position, match.tile(3, 3).get_world_loc_3d());
+    ASSERT_TRUE(burst->material);
+    const auto shared = qv::ResourceRegistry::game().get_material(qv::QV::get_spark_material(match.player(c.player).color));
+    ASSERT_TRUE(shared);
+    EXPECT_NE(burst->material, shared) << "a copy of the faction's sparks";
+    EXPECT_EQ(burst->material->has_shader_param("mask_tex"), c.player != 0);
+  }
+}
+
+TEST_F(Placed, DestructionEffectsAndTrailsAreMaskedOnlyForOtherFactions) {
+  for (const int owner : {0, 1}) {
+    qv::Unit& ship = match.place(owner, QV::UNIT_AURORA, 5, 5 + owner);
+    ship.set_yaw(0.5f);
+    fx->spawn_destroy_effects(ship, "fx/unit_explosion/UnitExplosion", "audio/SFX/ExplosionBig", true);
+    auto blasts = effects_of_kind<qv::Particles_OneShot>();
+    ASSERT_FALSE(blasts.empty());
+    EXPECT_EQ(blasts.back()->setMask, owner != 0);
+    EXPECT_EQ(blasts.back()->position, ship.position);
+    EXPECT_FLOAT_EQ(blasts.back()->rotation.y, 0.5f);
+    auto sounds = effects_of_kind<qv::OneShotAudio>();
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_TRUE(sounds.back()->get_name().starts_with("ExplosionBig")) << sounds.back()->get_name();
+    const std::size_t before = effects_of_kind<qv::FlameTrail>().size();
+    fx->spawn_flame_trails(ship, {0.0, 3.0});
+    auto trails = effects_of_kind<qv::FlameTrail>();
+    ASSERT_EQ(trails.size(), before + 2);
+    EXPECT_EQ(trails.back()->material->has_shader_param("mask_tex"), owner != 0);
+    EXPECT_GE(trails.back()->particles.size(), 12u);
+    EXPECT_LE(trails.back()->particles.size(), 19u);
+    EXPECT_NEAR(glm::distance(trails[before]->position, ship.position + glm::vec3(0, 0, 3.4f)), 0.0f, 1e-4f);
+  }
+  match.game->vol_sfx = 0.0;
+  const std::size_t sounds = effects_of_kind<qv::OneShotAudio>().size();
+  fx->spawn_destroy_effects(match.place(0, QV::UNIT_NIGHTHAWK, 8, 8), "fx/unit_explosion/UnitExplosion", "Explosion", true);
+  EXPECT_EQ(effects_of_kind<qv::OneShotAudio>().size(), sounds) << "no sound with the effect volume off";
 }
 
 }  // namespace

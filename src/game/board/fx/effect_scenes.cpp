@@ -66,6 +66,15 @@ platform::MaterialRef particle_material(const glm::vec4& colour) {
   return m;
 }
 
+void add_fx_materials(ResourceRegistry& registry) {
+  for (int colour = QV::PLAYER_BLUE; colour <= QV::PLAYER_GREEN; ++colour) {
+    const platform::Color c = QV::get_player_color(colour);
+    // Sparks glow toward white in the middle of their faction's colour.
+    registry.add_material(QV::get_spark_material(colour).path(),
+                          particle_material(glm::vec4(0.5f + 0.5f * c.r, 0.5f + 0.5f * c.g, 0.5f + 0.5f * c.b, 1.0f)));
+  }
+}
+
 // --- FlameTrail ---
 
 FlameTrail::FlameTrail() : VisualInstance("FlameTrail") {

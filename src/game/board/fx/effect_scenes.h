@@ -222,4 +222,8 @@ std::unique_ptr<Spatial> make_effect_scene(const std::string& path);
 // A material for camera-facing particles in a colour, blended additively.
 platform::MaterialRef particle_material(const glm::vec4& colour);
 
+class ResourceRegistry;
+// The factions' spark materials ("materials/fx/particles/Sparks_Blue" ...), in their colours.
+void add_fx_materials(ResourceRegistry& registry);
+
 }  // namespace qv
