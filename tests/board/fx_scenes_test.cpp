@@ -9,8 +9,11 @@
 
 #include <glm/geometric.hpp>
 
+#include "game/board/camera_control.h"
 #include "game/board/fx/fx_control.h"
 #include "game/board/resources.h"
+#include "game/foundation/math_combat.h"
+#include "game/match/animations/destroy_unit.h"
 #include "game/foundation/audio.h"
 #include "game/foundation/qv.h"
 #include "game/match/game.h"
@@ -332,6 +335,48 @@ TEST_F(Placed, DestructionEffectsAndTrailsAreMaskedOnlyForOtherFactions) {
   const std::size_t sounds = effects_of_kind<qv::OneShotAudio>().size();
   fx->spawn_destroy_effects(match.place(0, QV::UNIT_NIGHTHAWK, 8, 8), "fx/unit_explosion/UnitExplosion", "Explosion", true);
   EXPECT_EQ(effects_of_kind<qv::OneShotAudio>().size(), sounds) << "no sound with the effect volume off";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Placed, AFlareCallsTheBlastAtItsHeightFollowsTheZoomAndFadesAway) {
+  qv::Unit& aurora = match.place(1, QV::UNIT_AURORA, 6, 6);
+  auto dying = std::make_shared<qv::destroy_unit_flareblast>(aurora, "fx/unit_explosion/UnitExplosion");
+  // As its first frame leaves it once it has placed its flare.
+  dying->flareSpawned = true;
+  dying->flareShown = true;
+  aurora.set_animation(dying);
+  ASSERT_TRUE(fx->spawn_flare(*dying));
+  auto* layer = match.game->get_node(qv::FxControl::FLARES_LAYER);
+  ASSERT_NE(layer, nullptr);
+  auto* flare = dynamic_cast<qv::Exp_Flare*>(layer->get_child(0));
+  ASSERT_NE(flare, nullptr);
+  platform::Weak<qv::Exp_Flare> alive(flare);
+  EXPECT_LT(glm::distance(flare->worldLoc, aurora.to_global(glm::vec3(0, 0, -4))), 1e-4f);
+  match.step();
+  EXPECT_NEAR(flare->flareScale, qv::MathCombat::fsmooth_stop(0.5, 4.0, 0.25), 1e-5) << "a match without camera: zoom 0.25";
+  auto* rig = match.game->add_child(std::make_unique<qv::CameraControl>());
+  rig->set_process(false);
+  for (const auto& [zoom, scale] : std::vector<std::pair<double, float>>{{0.0, 0.5f}, {1.0, 4.0f}}) {
+    rig->zoom = zoom;
+    match.step();
+    EXPECT_NEAR(flare->flareScale, scale, 1e-5) << "zoom " << zoom;
+  }
+  match.step(static_cast<int>(qv::Exp_Flare::EXPLODE_AT * 60) - 4);
+  EXPECT_FALSE(flare->exploded);
+  EXPECT_FALSE(dying->finished);
+  match.step(2);
+  EXPECT_TRUE(flare->exploded);
+  EXPECT_TRUE(dying->finished) << "the blast ran from the flare";
+  int frames = 0;
+  while (alive && frames < 200) {
+    match.step();
+    ++frames;
+  }
+  EXPECT_FALSE(alive);
+  EXPECT_NEAR(frames / 60.0, qv::Exp_Flare::LENGTH - qv::Exp_Flare::EXPLODE_AT, 3.0 / 60.0);
 }
 
 }  // namespace

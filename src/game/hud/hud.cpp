@@ -304,6 +304,15 @@ void HudHooks::spawn_flame_trails(Unit& unit, const std::vector<double>& yaws) {
   if (FxControl* fx = effects()) fx->spawn_flame_trails(unit, yaws);
 }
 
+bool HudHooks::spawn_flare(destroy_unit_flareblast& animation) {
+  FxControl* fx = effects();
+  return fx && fx->spawn_flare(animation);
+}
+
+void HudHooks::fade_flare_sound(destroy_unit_flareblast& animation) {
+  if (FxControl* fx = effects()) fx->fade_flare_sound(animation);
+}
+
 std::shared_ptr<Attack> HudHooks::make_attack(WeaponKind kind, Unit& attacker, Unit& defender,
                                               const glm::vec3& faceVector, int numberOfShots,
                                               std::unique_ptr<Spatial> weaponSpawn, bool isCounterAttack,

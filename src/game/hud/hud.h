@@ -154,6 +154,8 @@ class HudHooks : public MatchHooks {
   void spawn_engine_effects(Unit& unit, bool playSound) override;
   void finish_engine_effects(Unit& unit, bool hadSound) override;
   void spawn_flame_trails(Unit& unit, const std::vector<double>& yaws) override;
+  bool spawn_flare(destroy_unit_flareblast& animation) override;
+  void fade_flare_sound(destroy_unit_flareblast& animation) override;
   std::shared_ptr<Attack> make_attack(WeaponKind kind, Unit& attacker, Unit& defender, const glm::vec3& faceVector,
                                       int numberOfShots, std::unique_ptr<Spatial> weaponSpawn, bool isCounterAttack,
                                       int damageReceived) override;

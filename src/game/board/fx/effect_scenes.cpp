@@ -13,6 +13,7 @@
 #include "game/foundation/audio.h"
 #include "game/foundation/math_combat.h"
 #include "game/foundation/qv.h"
+#include "game/match/animations/destroy_unit.h"
 #include "game/match/game.h"
 #include "game/match/player.h"
 #include "game/match/qvtile.h"
@@ -524,6 +525,47 @@ void PointLoss::_process(double delta) {
   }
   alpha = tme >= 1.6 ? MathCombat::fsmooth(1.0, 0.0, (tme - 1.6) / 0.4) : MathCombat::fsmooth(0.0, 1.0, std::min(1.0, tme / 0.4));
   set_modulate(platform::Color{1.0f, 1.0f, 1.0f, static_cast<float>(alpha)});
+}
+
+// --- Exp_Flare ---
+
+Exp_Flare::Exp_Flare() : Control("Exp_Flare") { set_mouse_filter(platform::MouseFilter::Ignore); }
+
+void Exp_Flare::_process(double delta) {
+  if (finished_) return;
+  tme += delta;
+  const FxEnv env = find_env(*this);
+  double zoom = 0.25;
+  if (env.game)
+    if (auto* rig = dynamic_cast<CameraControl*>(env.game->get_node("CameraControl"))) zoom = rig->zoom;
+  flareScale = static_cast<float>(MathCombat::fsmooth_stop(0.5, 4.0, zoom));
+  if (env.control) set_position(glm::round(env.control->project(worldLoc)));
+  if (!exploded && tme >= EXPLODE_AT) explode();
+  if (tme >= LENGTH) finish_flare();
+}
+
+void Exp_Flare::explode() {
+  if (exploded) return;
+  exploded = true;
+  if (auto anim = animation.lock())
+    if (auto* blast = dynamic_cast<destroy_unit_flareblast*>(anim.get())) blast->spawn_exp();
+}
+
+void Exp_Flare::finish_flare() {
+  if (finished_) return;
+  finished_ = true;
+  free_effect(*this);
+}
+
+void Exp_Flare::_draw(platform::UiPainter& painter) {
+  // Swelling to the blast, then fading.
+  const double grow = std::min(tme / EXPLODE_AT, 1.0);
+  const double fade = tme <= EXPLODE_AT ? 1.0 : 1.0 - std::min((tme - EXPLODE_AT) / (LENGTH - EXPLODE_AT), 1.0);
+  const float r = static_cast<float>(MathCombat::fsmooth_start(4.0, 28.0, grow)) * flareScale;
+  const float a = static_cast<float>(fade);
+  painter.draw_circle(glm::vec2(0.0f), r * 2.2f, platform::Color{1.0f, 0.55f, 0.2f, 0.25f * a});
+  painter.draw_circle(glm::vec2(0.0f), r * 1.3f, platform::Color{1.0f, 0.8f, 0.5f, 0.5f * a});
+  painter.draw_circle(glm::vec2(0.0f), r * 0.6f, platform::Color{1.0f, 1.0f, 0.95f, 0.9f * a});
 }
 
 // --- effect scenes ---

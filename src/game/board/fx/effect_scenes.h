@@ -14,6 +14,7 @@
 #include "game/match/animations/attack.h"
 #include "platform/math/curve3d.h"
 #include "platform/ui/label.h"
+#include "platform/ui/painter.h"
 
 namespace qv {
 
@@ -212,6 +213,32 @@ class PointLoss : public platform::Label {
 
  private:
   glm::vec2 tile_screen() const;
+};
+
+// The screen flare over a dying unit (in the 2D layer "Flares"): it swells over the blast point,
+// calls the blast at its height and fades out; its size follows the camera's zoom.
+class Exp_Flare : public platform::Control {
+ public:
+  static constexpr double EXPLODE_AT = 0.8;
+  static constexpr double LENGTH = 1.4;
+
+  Exp_Flare();
+
+  std::weak_ptr<UnitAnimation> animation;
+  glm::vec3 worldLoc{0.0f};
+  double tme = 0.0;
+  bool exploded = false;
+  float flareScale = 1.0f;
+
+  void explode();
+  void finish_flare();
+  void _draw(platform::UiPainter& painter) override;
+
+ protected:
+  void _process(double delta) override;
+
+ private:
+  bool finished_ = false;
 };
 
 // The board's effect scenes made in code, by path ("fx/Sparks", "fx/attacks/Aurora/Explosion",

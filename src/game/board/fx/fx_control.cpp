@@ -9,6 +9,7 @@
 #include "game/board/resources.h"
 #include "game/foundation/audio.h"
 #include "game/foundation/qv.h"
+#include "game/match/animations/destroy_unit.h"
 #include "game/match/game.h"
 #include "game/match/player.h"
 #include "game/match/qvtile.h"
@@ -178,6 +179,31 @@ void FxControl::spawn_point_loss(const QVTile& tile, int points) {
   label->tile = &tile;
   label->set_points(points);
   layer->add_child(std::move(label));
+}
+
+bool FxControl::spawn_flare(destroy_unit_flareblast& animation) {
+  Game* game = game_of(*this);
+  Unit* dying = animation.unit.get();
+  if (!game || !dying) return false;
+  // The slot holds the animation; the flare keeps a weak hold on it.
+  std::shared_ptr<UnitAnimation> held = dying->get_animation();
+  if (held.get() != &animation) return false;
+  platform::Node* layer = game->get_node(FLARES_LAYER);
+  if (!layer) layer = game->add_child(std::make_unique<platform::UiLayer>(FLARES_LAYER, 1));
+  auto flare = std::make_unique<Exp_Flare>();
+  flare->animation = held;
+  flare->worldLoc = dying->to_global(glm::vec3(0.0f, 0.0f, -4.0f));
+  const glm::vec3 at = flare->worldLoc;
+  layer->add_child(std::move(flare));
+  if (OneShotAudio* sound = play_sound("ElectricalDamage", at)) flareSounds_[&animation] = sound;
+  return true;
+}
+
+void FxControl::fade_flare_sound(destroy_unit_flareblast& animation) {
+  auto it = flareSounds_.find(&animation);
+  if (it == flareSounds_.end()) return;
+  if (OneShotAudio* sound = it->second.get()) sound->fade_out(1.0);
+  flareSounds_.erase(it);
 }
 
 void FxControl::spawn_mpa_effects(const QVTile& tile) {

@@ -19,6 +19,7 @@ class OneShotAudio;
 class Player;
 class QVTile;
 class Unit;
+class destroy_unit_flareblast;
 
 // The board's effects ("FxControl" under the match root): it keeps what the effects ask of the
 // match (the fog mask once it is ready, the screen size for 2D effects) and places the effects of
@@ -28,6 +29,7 @@ class FxControl : public platform::Node, public FogInitListener {
  public:
   static constexpr const char* NODE_NAME = "FxControl";
   static constexpr const char* POINT_LOSS_LAYER = "PointLoss";
+  static constexpr const char* FLARES_LAYER = "Flares";
 
   FxControl();
 
@@ -57,6 +59,9 @@ class FxControl : public platform::Node, public FogInitListener {
   void spawn_point_loss(const QVTile& tile, int points);
   void spawn_mpa_effects(const QVTile& tile);
   void spawn_mpa_strength_effects(Unit& unit);
+  // A flare over the dying unit with its sound; the flare calls the blast of the animation.
+  bool spawn_flare(destroy_unit_flareblast& animation);
+  void fade_flare_sound(destroy_unit_flareblast& animation);
 
   // The engine effect of a unit type, built in code: plumes and spark emitters at its engines.
   static std::unique_ptr<EngineFX> make_engine_fx(int unitType);
@@ -70,6 +75,7 @@ class FxControl : public platform::Node, public FogInitListener {
   FogMaskParams fog_;
   bool fogReady_ = false;
   std::map<const Unit*, Engine> engines_;
+  std::map<const destroy_unit_flareblast*, platform::Weak<OneShotAudio>> flareSounds_;
 };
 
 }  // namespace qv
