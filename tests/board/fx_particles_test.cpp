@@ -12,6 +12,10 @@
 #include "game/board/fx/emitter.h"
 #include "game/match/game.h"
 #include "platform/core/scene_tree.h"
+#include "game/board/resources.h"
+#include "game/foundation/qv.h"
+#include "game/match/unit.h"
+#include "support/match_fixture.h"
 
 namespace {
 
@@ -220,6 +224,24 @@ TEST_F(FxTree, WrappersPutTheFogMaskOnCopiesOfTheirMaterialsOnlyWhenAsked) {
     EXPECT_TRUE(s->material->has_shader_param("mask_scale"));
     EXPECT_TRUE(s->material->has_shader_param("mask_offset"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParticlesOnAUnit, SparksUnderAUnitTakeItsFactionsSparkMaterialAndNoMask) {
+  qvtest::MatchFixture match(8, 8, 2);
+  qv::Unit& ship = match.place(1, qv::QV::UNIT_NIGHTHAWK, 3, 3);
+  auto fx = std::make_unique<qv::Particles>();
+  auto* sparks = fx->add_child(std::make_unique<qv::ParticleSystem>("Sparks_Left"));
+  auto* smoke = fx->add_child(std::make_unique<qv::ParticleSystem>("Smoke"));
+  const auto own = std::make_shared<platform::Material>("particle");
+  smoke->material = own;
+  ship.add_child(std::move(fx));
+  EXPECT_EQ(sparks->material,
+            qv::ResourceRegistry::game().get_material(qv::QV::get_spark_material(match.player(1).color)));
+  EXPECT_EQ(smoke->material, own) << "only the nodes named Sparks..., and no mask under a unit";
 }
 
 }  // namespace

@@ -254,8 +254,12 @@ bool bomb_attack::update(double delta) {
     EXP->position = d->is_command_station() ? d->to_global(glm::vec3(0.0f, 0.0f, -4.0f)) : d->get_global_position();
     EXP->setMask = masked();
     const glm::vec3 at = EXP->position;
-    // The bomb reports to this animation through the unit's slot, which holds it.
-    if (Unit* a = attacker.get()) EXP->anim = a->get_animation();
+    // The bomb reports to this animation through the unit's slot, which holds it; an animation
+    // played outside the slot has nothing to wait on and ends at once.
+    Unit* a = attacker.get();
+    const bool held = a && a->get_animation().get() == this;
+    if (held) EXP->anim = a->get_animation();
+    else fin = true;
     parent->add_child(std::move(EXP));
     if (audible())
       if (FxControl* fx = control()) fx->play_sound("SwooshBlast", at);
