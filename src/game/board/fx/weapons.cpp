@@ -195,7 +195,8 @@ bool aurora_attack::update(double delta) {
   if (recoilRot) {
     recoilPerc += delta * RECOILSPEED;
     if (recoilPerc >= 1.0) {
-      recoilPerc = 1.0 - delta * 0.6 * RECOILSPEED;
+      // Full recoil: the overshoot is dropped and the return takes this frame's step below.
+      recoilPerc = 1.0;
       recoilRot = false;
       recoilReturn = true;
     } else if (root) {
