@@ -1,5 +1,8 @@
 #include "game/hud/hud.h"
 
+#include "game/board/fx/fx_control.h"
+#include "game/board/fx/weapons.h"
+
 #include "game/board/action_indicators.h"
 #include "game/board/board_view.h"
 #include "game/board/mouse_control.h"
@@ -267,6 +270,63 @@ void HudHooks::clear_indicators() {
 
 void HudHooks::launch_debrief() {
   if (HUD* h = hud_.get()) h->launch_debrief();
+}
+
+FxControl* HudHooks::effects() const {
+  const HUD* h = hud_.get();
+  return h && h->game ? h->game->get_node_as<FxControl>(FxControl::NODE_NAME) : nullptr;
+}
+
+void HudHooks::spawn_point_loss(const QVTile& tile, int points) {
+  if (FxControl* fx = effects()) fx->spawn_point_loss(tile, points);
+}
+
+void HudHooks::spawn_launch_effects(const QVTile& tile, const Player& player) {
+  if (FxControl* fx = effects()) fx->spawn_launch_effects(tile, player);
+}
+
+void HudHooks::spawn_mpa_effects(const QVTile& tile) {
+  if (FxControl* fx = effects()) fx->spawn_mpa_effects(tile);
+}
+
+void HudHooks::spawn_mpa_strength_effects(Unit& unit) {
+  if (FxControl* fx = effects()) fx->spawn_mpa_strength_effects(unit);
+}
+
+void HudHooks::spawn_destroy_effects(Unit& unit, const std::string& fxScene, const std::string& sound, bool playSound) {
+  if (FxControl* fx = effects()) fx->spawn_destroy_effects(unit, fxScene, sound, playSound);
+}
+
+void HudHooks::spawn_engine_effects(Unit& unit, bool playSound) {
+  if (FxControl* fx = effects()) fx->spawn_engine_effects(unit, playSound);
+}
+
+void HudHooks::finish_engine_effects(Unit& unit, bool hadSound) {
+  if (FxControl* fx = effects()) fx->finish_engine_effects(unit, hadSound);
+}
+
+void HudHooks::spawn_flame_trails(Unit& unit, const std::vector<double>& yaws) {
+  if (FxControl* fx = effects()) fx->spawn_flame_trails(unit, yaws);
+}
+
+bool HudHooks::spawn_flare(destroy_unit_flareblast& animation) {
+  FxControl* fx = effects();
+  return fx && fx->spawn_flare(animation);
+}
+
+void HudHooks::fade_flare_sound(destroy_unit_flareblast& animation) {
+  if (FxControl* fx = effects()) fx->fade_flare_sound(animation);
+}
+
+std::shared_ptr<Attack> HudHooks::make_attack(WeaponKind kind, Unit& attacker, Unit& defender,
+                                              const glm::vec3& faceVector, int numberOfShots,
+                                              std::unique_ptr<Spatial> weaponSpawn, bool isCounterAttack,
+                                              int damageReceived) {
+  if (!effects())
+    return MatchHooks::make_attack(kind, attacker, defender, faceVector, numberOfShots, std::move(weaponSpawn),
+                                   isCounterAttack, damageReceived);
+  return make_weapon_attack(kind, attacker, defender, faceVector, numberOfShots, std::move(weaponSpawn),
+                            isCounterAttack, damageReceived);
 }
 
 // --- wiring ---

@@ -145,7 +145,23 @@ class HudHooks : public MatchHooks {
   void clear_indicators() override;
   void launch_debrief() override;
 
+  // Effects: played by the board's effects node ("FxControl"), when the match has one.
+  void spawn_point_loss(const QVTile& tile, int points) override;
+  void spawn_launch_effects(const QVTile& tile, const Player& player) override;
+  void spawn_mpa_effects(const QVTile& tile) override;
+  void spawn_mpa_strength_effects(Unit& unit) override;
+  void spawn_destroy_effects(Unit& unit, const std::string& fxScene, const std::string& sound, bool playSound) override;
+  void spawn_engine_effects(Unit& unit, bool playSound) override;
+  void finish_engine_effects(Unit& unit, bool hadSound) override;
+  void spawn_flame_trails(Unit& unit, const std::vector<double>& yaws) override;
+  bool spawn_flare(destroy_unit_flareblast& animation) override;
+  void fade_flare_sound(destroy_unit_flareblast& animation) override;
+  std::shared_ptr<Attack> make_attack(WeaponKind kind, Unit& attacker, Unit& defender, const glm::vec3& faceVector,
+                                      int numberOfShots, std::unique_ptr<Spatial> weaponSpawn, bool isCounterAttack,
+                                      int damageReceived) override;
+
  private:
+  class FxControl* effects() const;
   platform::Weak<HUD> hud_;
 };
 
