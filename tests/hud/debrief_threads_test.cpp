@@ -8,7 +8,9 @@
 #include <chrono>
 #include <thread>
 
+#include "game/foundation/scene_loader.h"
 #include "game/generation/turn_snapshot.h"
+#include "game/hud/curtain_control.h"
 #include "game/hud/replay.h"
 #include "game/ui/control_transition.h"
 #include "hud/hud_fixture.h"
@@ -261,11 +263,26 @@ TEST_F(DebriefTest, TheMainMenuButtonLeavesOnlyOnce) {
   EXPECT_TRUE(debrief()->is_leaving());
 }
 
-TEST_F(DebriefTest, WithoutACurtainTheMainMenuButtonDoesNotClaimToLeave) {
+TEST_F(DebriefTest, TheMainMenuButtonClosesOneCurtainOverTheMatchAndTheMenuComesUp) {
   open_debrief();
+  qv::SceneLoader& loader = qv::SceneLoader::ensure(m.match.tree);
+  m.match.tree.scenes().add(qv::SceneLoader::SCENE_MAIN_MENU, [] { return std::make_unique<platform::Node>("MainMenu"); });
+  m.match.tree.set_current_scene(&game());
   press(debrief()->mainMenuButton);
-  EXPECT_FALSE(debrief()->is_leaving());
-  EXPECT_EQ(m.hud->curtainArea->get_child_count(), 0);
+  press(debrief()->mainMenuButton);
+  ASSERT_EQ(m.hud->curtainArea->get_child_count(), 1);
+  auto* curtain = dynamic_cast<qv::CurtainControl*>(m.hud->curtainArea->get_child(0));
+  ASSERT_NE(curtain, nullptr);
+  EXPECT_EQ(curtain->label, nullptr) << "the debrief's curtain has no label and no bar";
+  EXPECT_EQ(curtain->progress, nullptr);
+  platform::Weak<qv::Game> match(&game());
+  for (int i = 0; i < 600 && match.is_valid(); ++i) m.match.tree.iteration(qvtest::MatchFixture::DELTA);
+  ASSERT_FALSE(match.is_valid()) << "the match is left";
+  EXPECT_EQ(loader.switches(), 1);
+  ASSERT_NE(m.match.tree.get_current_scene(), nullptr);
+  EXPECT_EQ(m.match.tree.get_current_scene()->get_name(), "MainMenu");
+  // The fixture stops the workers of a match when it ends: give it an empty one.
+  m.match.game = m.match.tree.get_root()->add_child(std::make_unique<qv::Game>());
 }
 
 TEST_F(DebriefTest, LeavingDuringTheAnalysisCancelsAndJoinsIt) {

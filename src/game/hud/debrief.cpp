@@ -4,6 +4,7 @@
 
 #include "game/foundation/music.h"
 #include "game/foundation/qv.h"
+#include "game/hud/curtain_control.h"
 #include "game/hud/hud.h"
 #include "game/hud/replay.h"
 #include "game/match/game.h"
@@ -416,9 +417,18 @@ std::unique_ptr<platform::Button> make_end_game_button() {
   return button;
 }
 
-std::unique_ptr<platform::Control> make_main_menu_curtain(DialogHost& /*host*/) {
-  // The scene-change curtain of the interface kit goes here once the game has one.
-  return nullptr;
+std::unique_ptr<platform::Control> make_main_menu_curtain(DialogHost& host) {
+  // The scene-change curtain without its label and bar: it closes, waits for the match's workers
+  // and has the main menu loaded.
+  std::unique_ptr<CurtainControl> curtain = make_curtain_control(true);
+  if (curtain->box != nullptr) {
+    if (platform::Node* parent = curtain->box->get_parent()) parent->remove_child(curtain->box);
+    curtain->box = nullptr;
+    curtain->label = nullptr;
+    curtain->progress = nullptr;
+  }
+  curtain->set_menu_control(&host);
+  return curtain;
 }
 
 bool leave_match_for_main_menu(Debrief& /*debrief*/, HUD& hud) {

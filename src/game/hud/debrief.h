@@ -83,7 +83,7 @@ class Debrief : public PanelContainer_Themeable {
   std::function<void(std::unique_ptr<Debrief>)> park;
   std::function<std::unique_ptr<Debrief>()> unpark;
   // Leaves the match for the main menu behind a curtain put into the curtain area; false when it
-  // could not. The default puts the scene-change curtain of the interface kit, once one exists.
+  // could not. The HUD sets leave_match_for_main_menu.
   std::function<bool(Debrief& debrief)> leave_to_main_menu;
 
   // The analysis's results; the lines become the display area's children at set-up.
@@ -142,8 +142,7 @@ class Debrief : public PanelContainer_Themeable {
 std::unique_ptr<platform::Button> make_end_game_button();
 
 // Makes the curtain that closes over the match, waits for its worker threads and has the main menu
-// loaded, with `host` showing its errors. Null while the game has no scene-change curtain: leaving
-// is then not possible.
+// loaded, with `host` showing its errors; it shows no label and no bar.
 std::unique_ptr<platform::Control> make_main_menu_curtain(DialogHost& host);
 
 // The main-menu button's way out: the curtain put into the HUD's curtain area; false when none
