@@ -7,6 +7,8 @@
 #include "game/board/board_view.h"
 #include "game/board/mouse_control.h"
 #include "game/hud/actions.h"
+#include "game/hud/debrief.h"
+#include "game/generation/snapshot_analyzer.h"
 #include "game/match/arena.h"
 #include "game/match/game.h"
 #include "game/match/qvtile.h"
@@ -51,7 +53,9 @@ HUD::HUD(Game& match) : platform::UiLayer("HUDLayer", LAYER), game(&match) {
   match.action_activated.connect(*this, [](int action) { platform::log_format("Action confirmed %d", action); });
 }
 
-HUD::~HUD() = default;
+HUD::~HUD() {
+  if (debriefParked_) debriefParked_->cleanup();
+}
 
 QVTile* HUD::get_selected_tile() const { return mouseControl ? mouseControl->get_selected_tile() : nullptr; }
 
@@ -128,8 +132,19 @@ void HUD::close_build_menu() {
   // The build window closes here once it exists.
 }
 
-void HUD::launch_debrief() {
-  // The debrief opens here once it exists.
+void HUD::launch_debrief(SnapshotAnalyzer& analyzer) {
+  close_build_menu();
+  if (!debrief.is_valid()) {
+    auto made = std::make_unique<Debrief>(*game, *popupsGame);
+    made->park = [this](std::unique_ptr<Debrief> window) { debriefParked_ = std::move(window); };
+    made->unpark = [this] { return std::move(debriefParked_); };
+    made->leave_to_main_menu = [this](Debrief& window) { return leave_match_for_main_menu(window, *this); };
+    made->set_results(analyzer);
+    debrief = platform::Weak<Debrief>(popupsGame->add_child(std::move(made)));
+    endGameButton = platform::Weak<platform::Button>(hud->add_child(make_end_game_button()));
+    debrief->set_hud_button(endGameButton.get());
+  }
+  debrief->open(false);
 }
 
 void HUD::display_action_buttons(QVTile& tile) {
@@ -178,7 +193,11 @@ void HUD::change_theme(int /*oldTheme*/, int /*newTheme*/) {
 }
 
 void HUD::cleanup() {
-  // Frees the build window and the debrief when they are outside the tree, once they exist.
+  // Frees the build window when it is outside the tree, once it exists.
+  if (debriefParked_) {
+    debriefParked_->cleanup();
+    debriefParked_.reset();
+  }
 }
 
 void HUD::set_host_disabled(bool disable) {
@@ -217,6 +236,10 @@ void HUD::_process(double delta) {
 }
 
 // --- HudHooks ---
+
+HudHooks::HudHooks(HUD& hud) : hud_(&hud) {}
+
+HudHooks::~HudHooks() = default;
 
 void HudHooks::close_actions() {
   if (HUD* h = hud_.get()) h->close_action_button_display();
@@ -269,7 +292,35 @@ void HudHooks::clear_indicators() {
 }
 
 void HudHooks::launch_debrief() {
-  if (HUD* h = hud_.get()) h->launch_debrief();
+  HUD* h = hud_.get();
+  if (h != nullptr && analyzer_ && analyzerJoined_) h->launch_debrief(*analyzer_);
+  analyzer_.reset();
+}
+
+bool HudHooks::start_analysis(const Game& game) {
+  if (analyzer_) return false;
+  analyzer_ = std::make_unique<SnapshotAnalyzer>(game.get_players(), game.thisPlayer, Debrief::DISPLAY_AREA_SIZE,
+                                                 Debrief::DISPLAY_PADDING);
+  analyzerJoined_ = false;
+  return true;
+}
+
+bool HudHooks::poll_analysis() {
+  if (!analyzer_) return true;
+  if (analyzerJoined_) return true;
+  if (!analyzer_->is_finished()) return false;
+  analyzer_->join();
+  analyzerJoined_ = true;
+  return true;
+}
+
+bool HudHooks::cancel_analysis() { return !analyzer_ || analyzerJoined_ || analyzer_->cancel(); }
+
+void HudHooks::cancel_analysis_and_block() {
+  if (!analyzer_) return;
+  analyzer_->cancel_and_block();
+  analyzer_->join();
+  analyzerJoined_ = true;
 }
 
 FxControl* HudHooks::effects() const {

@@ -9,12 +9,15 @@
 #include "game/match/match_hooks.h"
 #include "game/ui/dialogs.h"
 #include "platform/core/object.h"
+#include "platform/ui/button.h"
 #include "platform/ui/control.h"
 
 namespace qv {
 
 class ActionIndicators;
 class Actions;
+class Debrief;
+class SnapshotAnalyzer;
 class CommandStation;
 class Game;
 class MouseControl;
@@ -88,8 +91,13 @@ class HUD : public platform::UiLayer, public DialogHost, public HudState, public
   void launch_build_menu(CommandStation* station = nullptr);
   void close_build_menu();
   bool build_menu_open() const { return false; }
-  void launch_debrief();
+  // Opens the debrief with the results of a finished analysis (made the first time only).
+  void launch_debrief(SnapshotAnalyzer& analyzer);
   void launch_ingame_menu();
+  // The debrief once the match has ended (in the popup area, in a transition, or kept aside while
+  // closed), and the end-game button that closes and opens it.
+  platform::Weak<Debrief> debrief;
+  platform::Weak<platform::Button> endGameButton;
 
   void display_action_buttons(QVTile& tile) override;
   bool action_buttons_active() const;
@@ -107,7 +115,7 @@ class HUD : public platform::UiLayer, public DialogHost, public HudState, public
 
   // HudState: what the board's camera and input ask.
   bool disabled() const override { return disabled_; }
-  bool has_debrief() const override { return false; }
+  bool has_debrief() const override { return debrief.is_valid(); }
   bool action_running() const override;
   void clear_action() override;
   void play_click() override;
@@ -124,13 +132,16 @@ class HUD : public platform::UiLayer, public DialogHost, public HudState, public
 
   bool disabled_ = false;
   bool actionButtonsDisabled_ = false;
+  // The debrief while it is closed and outside the tree.
+  std::unique_ptr<Debrief> debriefParked_;
 };
 
 // The HUD's side of the match root's seams: the action bar, the selection, disabling at the end of
 // the match. The calls for windows that come later do nothing.
 class HudHooks : public MatchHooks {
  public:
-  explicit HudHooks(HUD& hud) : hud_(&hud) {}
+  explicit HudHooks(HUD& hud);
+  ~HudHooks() override;
 
   void close_actions() override;
   void clear_selected_tile() override;
@@ -160,9 +171,18 @@ class HudHooks : public MatchHooks {
                                       int numberOfShots, std::unique_ptr<Spatial> weaponSpawn, bool isCounterAttack,
                                       int damageReceived) override;
 
+  // The end-of-match analysis, sized for the debrief's display area.
+  bool start_analysis(const Game& game) override;
+  bool poll_analysis() override;
+  bool cancel_analysis() override;
+  void cancel_analysis_and_block() override;
+  SnapshotAnalyzer* analyzer() const { return analyzer_.get(); }
+
  private:
   class FxControl* effects() const;
   platform::Weak<HUD> hud_;
+  std::unique_ptr<SnapshotAnalyzer> analyzer_;
+  bool analyzerJoined_ = false;
 };
 
 // Puts the in-game interface on a match root that holds its board with the board's presentation:

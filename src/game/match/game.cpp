@@ -164,7 +164,7 @@ bool Game::finish_threads() {
   }
   if (!TERRITORY_GEN.poll_finish()) finished = false;
   if (analysisState_ == AnalysisState::Running) {
-    if (hooks_->poll_analysis()) analysisState_ = AnalysisState::Done;
+    if (hooks_->cancel_analysis() && hooks_->poll_analysis()) analysisState_ = AnalysisState::Done;
     else finished = false;
   }
   return finished;

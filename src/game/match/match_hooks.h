@@ -71,6 +71,8 @@ class MatchHooks {
   // worker is joined.
   virtual bool start_analysis(const Game& /*game*/) { return false; }
   virtual bool poll_analysis() { return true; }
+  // Asks a running analysis to stop without waiting for its lock; false when the lock was busy.
+  virtual bool cancel_analysis() { return true; }
   virtual void cancel_analysis_and_block() {}
 
   // Camera.
