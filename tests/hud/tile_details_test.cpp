@@ -230,4 +230,29 @@ TEST(TileDetails, AClickOnTheWindowGlidesTheCameraToItsTile) {
   EXPECT_NEAR(m.view->camera->position.z, target.z, 0.5f);
 }
 
+TEST(TileDetails, TheDarkThemeLightsTheDarkIconSetAndRedrawsTheTileShown) {
+  HudMatch m(16, 12);
+  m.place(0, QV::UNIT_NIGHTHAWK, 3, 3);
+  m.place(1, QV::UNIT_AURORA, 4, 3);
+  m.frames(1);
+  TileDetails& w = *m.hud->hoveredTileDisplay;
+  m.click_tile(3, 3);
+  ASSERT_EQ(w.iconMove->get_texture(), qv::hud_picture(qv::attribute_icon_path("arrow", IconSet::Light)));
+
+  w.change_theme(qv::Opts::THEME_LIGHT, qv::Opts::THEME_DARK);
+  EXPECT_EQ(w.iconMove->get_texture(), qv::hud_picture(qv::attribute_icon_path("arrow", IconSet::Dark)));
+  EXPECT_EQ(w.iconStar->get_texture(), qv::hud_picture(qv::attribute_icon_path("star", IconSet::Grey)));
+  EXPECT_EQ(w.defenseIcon->get_texture(), qv::hud_picture(qv::attribute_icon_path("shield", IconSet::Dark)));
+  EXPECT_EQ(w.defenseIndicator->get_stylebox("fg"), qv::hud_style("progress_fg_dark"));
+  EXPECT_EQ(w.defenseIndicator->get_stylebox("bg"), qv::hud_style("progress_bg_dark"));
+  EXPECT_EQ(w.get_background(), QV::get_window_background_style(false, qv::Opts::THEME_DARK).path());
+  m.click_tile(4, 3);
+  EXPECT_EQ(w.get_background(), QV::get_window_background_style(true, qv::Opts::THEME_DARK).path())
+      << "a visible enemy highlights the dark window too";
+
+  w.change_theme(qv::Opts::THEME_DARK, qv::Opts::THEME_LIGHT);
+  EXPECT_EQ(w.get_background(), QV::get_window_background_style(true, qv::Opts::THEME_LIGHT).path());
+  EXPECT_FALSE(w.defenseIndicator->has_stylebox_override("fg"));
+}
+
 }  // namespace
