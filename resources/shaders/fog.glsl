@@ -1,17 +1,27 @@
-// The fog-of-war mask as every fogged material reads it: red is "seen now", green "explored".
-// Until a mask is handed over the sampler reads white, so everything shows.
+// The fog-of-war mask as every fogged material reads it: red is "explored by the local player",
+// green "seen by the local player now". Until a mask is handed over the sampler reads white, so
+// everything shows.
 uniform sampler2D mask_tex;
 uniform vec2 mask_offset = vec2(0.0);
 uniform vec2 mask_scale = vec2(0.0);
 uniform vec4 fog = vec4(1.0);
+// Unexplored space: the dark of space itself, so that what lies there is not seen at all.
+uniform vec4 fog_unmapped = vec4(0.05, 0.05, 0.1, 1.0);
 
-vec3 apply_fog(vec3 colour, vec3 world) {
-  vec4 mask = texture(mask_tex, world.xz * mask_scale + mask_offset);
-  vec3 remembered = colour * fog.rgb * 0.45;
-  return mix(remembered, colour, mask.r) * mask.g;
+vec4 fog_mask(vec3 world) {
+  return texture(mask_tex, world.xz * mask_scale + mask_offset);
 }
 
+// Seen: the colour as it is; explored but not seen now: dimmed and tinted by "fog"; unexplored:
+// the colour of unexplored space.
+vec3 apply_fog(vec3 colour, vec3 world) {
+  vec4 mask = fog_mask(world);
+  vec3 remembered = colour * fog.rgb * 0.45;
+  return mix(fog_unmapped.rgb, mix(remembered, colour, mask.g), mask.r);
+}
+
+// Opacity for overlays: whole where seen, half where only explored, none where unexplored.
 float fog_alpha(vec3 world) {
-  vec4 mask = texture(mask_tex, world.xz * mask_scale + mask_offset);
-  return max(mask.r, mask.g * 0.5);
+  vec4 mask = fog_mask(world);
+  return max(mask.g, mask.r * 0.5);
 }

@@ -17,6 +17,7 @@
 #include "game/match/game.h"
 #include "game/match/unit_models.h"
 #include "platform/sdl/app.h"
+#include "window/match_window.h"
 
 namespace {
 
@@ -24,42 +25,12 @@ using Pixel = std::array<std::uint8_t, 4>;
 
 int brightness(Pixel p) { return int(p[0]) + int(p[1]) + int(p[2]); }
 
-class MatchOnScreen : public testing::Test {
+class MatchOnScreen : public qvtest::MatchWindow {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    platform::sdl::AppOptions options;
-    options.width = 960;
-    options.height = 540;
-    app_ = std::make_unique<platform::sdl::App>(options);
-    settings_.emplace(nullptr, "Linux");
-    settings_->mapSize = qv::Opts::MAP_SMALL;
-    settings_->showTutorial = false;
-    qv::register_unit_models(app_->scene_tree().scenes());
-    qv::MatchScene scene = qv::make_new_match_scene(*settings_, 777u);
-    game_ = scene.root.get();
-    view_ = scene.view;
-    app_->scene_tree().get_root()->add_child(std::move(scene.root));
-    app_->set_frame_drawer([this](platform::RenderingServer& r, int w, int h) { view_->draw(r, {w, h}); });
-    qv::run_until_loaded(app_->scene_tree(), *game_);
-    ASSERT_TRUE(game_->LOADED);
-  }
-  void TearDown() override {
-    if (game_) qv::finish_match_threads(*game_);
-  }
-
-  platform::Image frame() {
-    platform::RenderingServer& r = app_->rendering_server();
-    r.begin_frame(960, 540);
-    view_->draw(r, {960, 540});
-    r.end_frame();
-    return r.screenshot();
-  }
+  void SetUp() override { open_match(777u, false); }
 
   std::optional<glm::ivec2> on_screen(const qv::QVTile& tile) const {
-    const platform::Camera3D camera = view_->camera->cam->get_camera3d();
-    const glm::vec2 p = camera.unproject_position(tile.get_world_loc_3d(), {960.0f, 540.0f});
+    const glm::vec2 p = MatchWindow::on_screen(tile.get_world_loc_3d());
     if (p.x < 20 || p.y < 20 || p.x > 940 || p.y > 520) return std::nullopt;
     return glm::ivec2(p);
   }
@@ -72,17 +43,11 @@ class MatchOnScreen : public testing::Test {
     return true;
   }
 
-  std::unique_ptr<platform::sdl::App> app_;
-  std::optional<qv::Opts> settings_;
-  qv::Game* game_ = nullptr;
-  qv::BoardView* view_ = nullptr;
 };
 
 TEST_F(MatchOnScreen, StarsAsteroidsAndOpenSpaceShowAtTheirTilesCentres) {
   // From high above the middle of the board, so that many tiles are on screen.
-  view_->camera->zoom = 0.0;
-  view_->camera->handle_zoom();
-  view_->camera->map_initialized();
+  look_from_above();
   view_->grid->hide();  // the grid's outlines stay off the sampled centres anyway; keep them out
   const platform::Image shot = frame();
   ASSERT_EQ(shot.width, 960);

@@ -10,7 +10,7 @@ namespace qv {
 // models, the block size and the one material that every asteroid block shares (the lighter one on
 // mobile-class platforms). The map generator merges the asteroid tiles of each block into one mesh
 // under it.
-class AsteroidControl : public VisualInstance, public MeshBlockHost {
+class AsteroidControl : public VisualInstance, public MeshBlockHost, public FogInitListener {
  public:
   AsteroidControl();
 
@@ -26,7 +26,7 @@ class AsteroidControl : public VisualInstance, public MeshBlockHost {
   std::string get_block_material() const override { return AST_MAT; }
 
   // The fog mask is ready: its parameters go onto the shared material, which covers every block.
-  void fog_initialized(const FogMaskParams& fog);
+  void fog_initialized(const FogMaskParams& fog) override;
 };
 
 }  // namespace qv

@@ -2,10 +2,12 @@
 
 #include "game/board/asteroid_control.h"
 #include "game/board/camera_control.h"
+#include "game/board/fog_control.h"
 #include "game/board/grid_control.h"
 #include "game/board/mouse_control.h"
 #include "game/board/resources.h"
 #include "game/board/star_control.h"
+#include "game/board/territory_boundaries.h"
 #include "game/foundation/opts.h"
 #include "game/generation/level_generator.h"
 #include "game/match/arena.h"
@@ -18,13 +20,21 @@
 
 namespace qv {
 
-BoardView::BoardView(Game& game, const Opts& settings)
+BoardView::BoardView(Game& game, const Opts& settings, platform::RenderingServer* rendering)
     : Node("BoardView"), game_(game), arena_(*game.get_arena()) {
+  // The mask first: when the board tells its group that it is ready, the mask is made before the
+  // stars build their materials from it.
+  fog = arena_.add_child(std::make_unique<FogControl>());
+  fog->set_game(&game);
+  fog->set_arena(&arena_);
+  fog->set_rendering(rendering);
+  add_to_group("fog_init_notify");
   grid = arena_.add_child(std::make_unique<GridControl>());
   asteroids = arena_.add_child(std::make_unique<AsteroidControl>());
   stars = arena_.add_child(std::make_unique<StarControl>(settings.starQuality()));
   stars->set_arena(&arena_);
   stars->set_random(&game.cosmeticRandom);
+  boundaries = arena_.add_child(std::make_unique<TerritoryBoundaries>(&game));
   mouse = arena_.add_child(std::make_unique<MouseControl>());
   mouse->set_game(&game);
   mouse->set_arena(&arena_);
@@ -56,6 +66,7 @@ void BoardView::map_ready() {
   if (mapReady_ || !arena_.get_loaded()) return;
   mapReady_ = true;
   // The board tells its group only when it is inside the tree; otherwise this does.
+  if (!fog->initialized) fog->map_initialized();
   if (!camera->is_processing()) camera->map_initialized();
   if (!stars->is_initialized()) stars->map_initialized();
 }
@@ -75,6 +86,19 @@ void BoardView::_process(double delta) {
   map_ready();
   if (!stars->is_inside_tree()) stars->animate(delta, camera->cam->get_global_position());
   if (!mouse->is_inside_tree()) mouse->pinch_step();
+  if (!boundaries->is_inside_tree()) boundaries->refresh();
+}
+
+void BoardView::fog_initialized(const FogMaskParams& fogParams) {
+  fog_ = fogParams;
+  fogReady_ = true;
+  for (auto& [key, material] : factionMaterials_) {
+    if (material) apply_fog_mask(*material, fog_);
+  }
+  if (const platform::MaterialRef grid_material = ResourceRegistry::game().get_material(paths::GRID_MAT)) {
+    apply_fog_mask(*grid_material, fog_);
+  }
+  stars->set_fog(fog_);
 }
 
 void BoardView::_unhandled_input(const platform::InputEvent& event) {
@@ -88,7 +112,18 @@ bool BoardView::shows_units_of(int playerNum, const QVTile* tile) const {
 
 platform::MaterialRef BoardView::material_for(const std::string& path, int playerColor) {
   ResourceRegistry& resources = ResourceRegistry::game();
-  if (playerColor >= 0) return resources.get_faction_material(path, playerColor);
+  if (playerColor >= 0) {
+    // This match's own copy, so that the fog mask of this match goes onto it.
+    const auto key = std::make_pair(path, playerColor);
+    auto found = factionMaterials_.find(key);
+    if (found == factionMaterials_.end()) {
+      const platform::MaterialRef base = resources.get_faction_material(path, playerColor);
+      platform::MaterialRef copy = base ? base->duplicate() : nullptr;
+      if (copy && fogReady_) apply_fog_mask(*copy, fog_);
+      found = factionMaterials_.emplace(key, std::move(copy)).first;
+    }
+    return found->second;
+  }
   auto it = plainMaterials_.find(path);
   if (it == plainMaterials_.end()) it = plainMaterials_.emplace(path, resources.get_material(path)).first;
   return it->second;

@@ -15,12 +15,13 @@
 
 namespace qv {
 
-MatchScene make_new_match_scene(const Opts& settings, std::optional<unsigned> seed) {
+MatchScene make_new_match_scene(const Opts& settings, std::optional<unsigned> seed,
+                                platform::RenderingServer* rendering) {
   MatchScene scene;
   scene.root = std::make_unique<Game>(seed.value_or(0));
   Game& game = *scene.root;
   game.set_arena(std::make_unique<Arena>());
-  scene.view = game.add_child(std::make_unique<BoardView>(game, settings));
+  scene.view = game.add_child(std::make_unique<BoardView>(game, settings, rendering));
   scene.hud = attach_hud(game);
   auto driver = std::make_unique<Loader>(settings);
   driver->seed = seed;

@@ -6,6 +6,7 @@
 #include "game/match/game.h"
 
 namespace platform {
+class RenderingServer;
 class SceneTree;
 }
 
@@ -24,7 +25,9 @@ struct MatchScene {
   HUD* hud = nullptr;
 };
 
-MatchScene make_new_match_scene(const Opts& settings, std::optional<unsigned> seed = std::nullopt);
+// `rendering` makes the fog mask's targets (none in headless runs).
+MatchScene make_new_match_scene(const Opts& settings, std::optional<unsigned> seed = std::nullopt,
+                                platform::RenderingServer* rendering = nullptr);
 
 // Runs frames of 1/60 s until the match has loaded and its loading driver is gone, giving the
 // generator's worker time between frames; false when `timeoutSeconds` of real time pass first.

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "game/board/board_meshes.h"
+#include "game/board/cyclic_curve.h"
+#include "game/board/debris_field.h"
 #include "game/board/mesh_block.h"
 #include "game/foundation/qv.h"
 #include "game/match/spatial.h"
@@ -161,6 +163,21 @@ void ResourceRegistry::add_builtins() {
   glow->cull = CullMode::NONE;
   add_material(paths::STAR_GLOW, glow);
 
+  // Territory outlines: a soft ribbon drawn over the board, tinted per faction.
+  MaterialRef territory = material("territory");
+  territory->blend = BlendMode::ALPHA;
+  territory->depthWrite = false;
+  territory->cull = CullMode::NONE;
+  territory->renderPriority = 1;
+  add_material(paths::TERRITORY_MAT, territory);
+
+  // The debris field: wreckage lit like the asteroids, a little darker.
+  add_mesh(paths::DEBRIS_MESH, DebrisField::make_mesh());
+  MaterialRef debris = material("lit");
+  debris->set_shader_param("albedo", PColor{0.8f, 0.78f, 0.76f, 1.0f});
+  debris->set_shader_param("specular", 0.15f);
+  add_material(paths::DEBRIS_MAT, debris);
+
   // Units: per type the full and the lighter material, each with its ghost.
   for (const char* base : UNIT_MATERIALS) {
     for (const bool mobile : {false, true}) {
@@ -180,6 +197,12 @@ void ResourceRegistry::register_scenes(platform::SceneRegistry& scenes) {
     return root;
   });
   scenes.add(paths::MESH_BLOCK, [] { return std::make_unique<MeshBlock>(); });
+  scenes.add(paths::TERRITORY_BOUNDARY, [] {
+    auto boundary = std::make_unique<CyclicCurve>();
+    boundary->material = ResourceRegistry::game().get_material(paths::TERRITORY_MAT);
+    return boundary;
+  });
+  scenes.add(paths::DEBRIS_FIELD, [] { return std::make_unique<DebrisField>(); });
   for (int i = 0; i < ASTEROID_MODELS; ++i) {
     scenes.add(paths::asteroid(i), [i] {
       auto root = std::make_unique<Spatial>("Asteroid");

@@ -19,6 +19,14 @@ class MapInitListener {
   virtual void map_initialized() = 0;
 };
 
+// The fog-of-war mask as the match reaches it (the board's child "FogControl"): a tile whose sight
+// for the local player turns on or off queues itself for a redraw.
+class FogMaskUpdater {
+ public:
+  virtual ~FogMaskUpdater() = default;
+  virtual void update(QVTile& tile) = 0;
+};
+
 // The board of a match: MAP_WIDTH columns by MAP_HEIGHT rows of hex tiles, kept column by column in
 // one list (the tile of column x and row y is at x * MAP_HEIGHT + y). It owns its tiles. The node
 // "Arena" under the match root, parent of the board's presentation and input nodes.

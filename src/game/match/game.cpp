@@ -193,7 +193,13 @@ void Game::spawn_mpa_strength_effects(QVTile& tile) {
 
 void Game::keep_until_frame_end(std::unique_ptr<platform::Node> node) { endOfFrame_.push_back(std::move(node)); }
 
-void Game::update_fog(QVTile& /*tile*/) {}
+void Game::update_fog(QVTile& tile) {
+  if (arena == nullptr) return;
+  // The board finds its mask when it enters the tree; a board outside the tree looks it up here.
+  platform::Node* node = arena->get_fog_control();
+  if (node == nullptr) node = arena->get_node("FogControl");
+  if (auto* fog = dynamic_cast<FogMaskUpdater*>(node)) fog->update(tile);
+}
 
 void Game::update_map(QVTile& tile) { hooks_->update_map(tile); }
 

@@ -278,6 +278,7 @@ void Player::step_territory() {
   if (!territoryMutex->boundaryCurves) return;
   territoryCurves = std::move(*territoryMutex->boundaryCurves);
   territoryShown = true;
+  ++territoryRevision;
   if (game) game->hooks().update_territory(*this);
   guard.unlock();
   territoryMutex.reset();
@@ -298,6 +299,7 @@ void Player::calc_boundaries() {
     if (territoryShown) {
       territoryShown = false;
       territoryCurves.clear();
+      ++territoryRevision;
       if (game) game->hooks().update_territory(*this);
     }
     return;

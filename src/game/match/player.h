@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,6 +49,8 @@ class Player : public platform::Node {
   // The boundary curves shown as the faction's territory, and whether they are on the board.
   std::vector<BoundaryCurve> territoryCurves;
   bool territoryShown = false;
+  // Grows whenever territoryCurves or territoryShown change, so that the board can follow them.
+  std::uint64_t territoryRevision = 0;
 
   int get_player_number() const { return num_; }
   bool is_local_player() const;
