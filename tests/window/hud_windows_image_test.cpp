@@ -7,20 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <optional>
 
-#include "game/board/board_view.h"
-#include "game/board/match_scene.h"
-#include "game/foundation/opts.h"
 #include "game/hud/hud.h"
 #include "game/hud/quick_info.h"
 #include "game/hud/tile_details.h"
-#include "game/match/game.h"
 #include "game/match/qvtile.h"
 #include "game/match/unit.h"
-#include "game/match/unit_models.h"
 #include "game/ui/styles.h"
-#include "platform/sdl/app.h"
+#include "match_window.h"
 #include "platform/sdl/png_writer.h"
 #include "platform/ui/gui.h"
 
@@ -42,49 +36,41 @@ double mean_in(const platform::Image& image, const platform::Rect2& r) {
   return n > 0 ? sum / n : 0.0;
 }
 
-TEST(HudWindowsOnScreen, TheSelectedTileWindowAndABadgeAreDrawnOverTheBoard) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  platform::sdl::AppOptions options;
-  options.width = W;
-  options.height = H;
-  platform::sdl::App app(options);
-  platform::Gui gui(app.scene_tree(), app.rendering_server(), glm::vec2(W, H));
-  qv::apply_interface_theme(gui, qv::interface_theme(), qv::interface_theme());
-  qv::Opts settings(nullptr, "Linux");
-  settings.mapSize = qv::Opts::MAP_SMALL;
-  settings.showTutorial = false;
-  qv::register_unit_models(app.scene_tree().scenes());
-  qv::MatchScene scene = qv::make_new_match_scene(settings, 777u);
-  qv::Game* game = scene.root.get();
-  qv::BoardView* view = scene.view;
-  qv::HUD* hud = scene.hud;
-  app.scene_tree().get_root()->add_child(std::move(scene.root));
-  for (int i = 0; i < 3000 && (!game->LOADED || game->has_node("Loader")); ++i) app.scene_tree().iteration(1.0 / 60.0);
-  ASSERT_TRUE(game->LOADED);
+class HudWindowsOnScreen : public qvtest::MatchWindow {
+ protected:
+  static_assert(W == WIDTH && H == HEIGHT, "the window's size");
 
-  auto frame = [&] {
-    platform::RenderingServer& r = app.rendering_server();
+  platform::Image frame_with_interface(platform::Gui& gui) {
+    platform::RenderingServer& r = app_->rendering_server();
     r.begin_frame(W, H);
-    view->draw(r, {W, H});
+    view_->draw(r, {W, H});
     gui.layout();
     gui.draw(r.get_canvas());
     r.end_frame();
     return r.screenshot();
-  };
+  }
+};
+
+TEST_F(HudWindowsOnScreen, TheSelectedTileWindowAndABadgeAreDrawnOverTheBoard) {
+  open_match(777u, false);
+  ASSERT_FALSE(HasFatalFailure());
+  qv::HUD* hud = game_->get_node_as<qv::HUD>("HUDLayer");
+  ASSERT_NE(hud, nullptr);
+  platform::Gui gui(app_->scene_tree(), app_->rendering_server(), glm::vec2(W, H));
+  qv::apply_interface_theme(gui, qv::interface_theme(), qv::interface_theme());
   for (int i = 0; i < 40; ++i) {
-    app.scene_tree().iteration(1.0 / 60.0);
-    frame();
+    app_->scene_tree().iteration(1.0 / 60.0);
+    frame_with_interface(gui);
   }
   qv::TileDetails* window = hud->selectedTileDisplay;
   ASSERT_NE(window->current_tile, nullptr) << "the start tile is selected";
   qv::Unit* unit = window->current_tile->get_unit();
   ASSERT_NE(unit, nullptr);
-  auto* badge = game->get_node_as<qv::QuickInfoLayer>("QuickInfo")->get(*unit);
+  auto* badge = game_->get_node_as<qv::QuickInfoLayer>("QuickInfo")->get(*unit);
   ASSERT_NE(badge, nullptr);
   ASSERT_TRUE(badge->is_visible());
 
-  const platform::Image shot = frame();
+  const platform::Image shot = frame_with_interface(gui);
   const char* out = std::getenv("QV_SCREENSHOT_DIR");
   if (out != nullptr) platform::sdl::write_png((std::filesystem::path(out) / "hud_windows.png").string(), shot);
 
@@ -117,7 +103,6 @@ TEST(HudWindowsOnScreen, TheSelectedTileWindowAndABadgeAreDrawnOverTheBoard) {
     }
   }
   EXPECT_GT(green, 30) << "the green ring at " << ring.position.x << ", " << ring.position.y;
-  qv::finish_match_threads(*game);
 }
 
 }  // namespace
