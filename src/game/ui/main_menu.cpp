@@ -132,12 +132,12 @@ void MainMenu::_quit() {
   MessageDialog* box = message(platform::tr("message_quit"), platform::tr("label_quit"));
   if (!box) return;
   platform::Weak<platform::Control> weak(box);
-  box->set_positive_button(MethodRef(this, "quit_game", &MainMenu::quit_game), MessageDialog::DEFAULT_OKAY_TEXT);
+  box->set_positive_button(MethodRef(this, "quit_game", &MainMenu::quit_game), MessageDialog::default_okay_text());
   box->set_negative_button(MethodRef(this, "close_dialog",
                                      [this, weak](const MethodArgs&) {
                                        if (platform::Control* d = weak.get()) close_dialog(d);
                                      }),
-                           MessageDialog::DEFAULT_CANCEL_TEXT);
+                           MessageDialog::default_cancel_text());
 }
 
 void MainMenu::_on_Web_Address_pressed() {
