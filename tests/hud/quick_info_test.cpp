@@ -192,7 +192,9 @@ TEST(QuickInfo, AStationsBuildFrameShowsTheStateOfItsItem) {
   };
   for (const Case& k : {Case{QV::UNIT_NIGHTHAWK, 0, 1, 0, "green"}, Case{QV::UNIT_MPA, 0, 1, 10, "red"},
                         Case{QV::UNIT_MPA, 0, 1, 3, "green"}, Case{QV::UNIT_NIGHTHAWK, 5, 1, 0, "yellow"},
-                        Case{QV::UNIT_THANANOS, 40, 1, 0, "orange"}, Case{QV::UNIT_NIGHTHAWK, 5, 0, 0, "red"}}) {
+                        Case{QV::UNIT_THANANOS, 40, 1, 0, "orange"}, Case{QV::UNIT_NIGHTHAWK, 5, 0, 0, "red"},
+                        // Paid needs no income: it is ready, not impossible.
+                        Case{QV::UNIT_NIGHTHAWK, 0, 0, 0, "green"}}) {
     station.incomeOre = k.incomeOre;
     station.set_mpa(k.stock);
     station.set_build(item(k.type, k.ore));
