@@ -15,8 +15,11 @@ namespace qv {
 
 class ActionIndicators;
 class Actions;
+class BuildMenu;
+class ControlTransition;
 class CommandStation;
 class Game;
+class InfoView;
 class MouseControl;
 class Player;
 class QVTile;
@@ -62,6 +65,10 @@ class HUD : public platform::UiLayer, public DialogHost, public HudState, public
   platform::Control* curtainArea = nullptr;
   platform::Control* attackPredictionDisplay = nullptr;
   platform::Weak<Actions> actionButtonDisplay;
+  // The side panel with the minimap, made when loading has finished.
+  InfoView* infoView = nullptr;
+  // The build window; outside the tree (and held by the HUD) while closed.
+  platform::Weak<BuildMenu> buildMenu;
   // The prediction shown over the hovered target while Attack runs (none when none is).
   std::optional<AttackEstimate> attackPrediction;
 
@@ -73,6 +80,8 @@ class HUD : public platform::UiLayer, public DialogHost, public HudState, public
   void set_hovered_tile(QVTile* tile);
 
   void game_loaded(LevelGenerator& mapGen) override;
+  // Makes the side panel with its minimap (once) and paints the minimap in full.
+  void build_side_panel();
   bool is_focused() const override;
   bool is_dialog_focused() const;
   void update_map(const QVTile& tile);
@@ -84,10 +93,16 @@ class HUD : public platform::UiLayer, public DialogHost, public HudState, public
   void disable_hud(bool disableBuildMenu = true, bool disableActionButtons = true);
   void enable_hud();
 
+  // Ends the local player's turn as the end-turn key and the side panel's button do: only once
+  // the match has loaded, in the local turn, and while the interface is not disabled.
+  bool end_local_turn();
+
   void launch_turn_indicator(const Player& player);
   void launch_build_menu(CommandStation* station = nullptr);
   void close_build_menu();
-  bool build_menu_open() const { return false; }
+  bool build_menu_open() const;
+  // The build window's swoosh playing in the popup area, or null.
+  ControlTransition* build_menu_animator() const;
   void launch_debrief();
   void launch_ingame_menu();
 
@@ -122,8 +137,15 @@ class HUD : public platform::UiLayer, public DialogHost, public HudState, public
   void apply_disabled(bool disableBuildMenu, bool disableActionButtons);
   void reenable(bool lastDialogClosing);
 
+  // Something in the popup area holds the interface: anything but the closing swoosh of the build
+  // window, which only keeps the board from taking input until it has gone.
+  bool popups_hold_interface() const;
+  // Takes the build window back when it leaves the tree.
+  void hold_build_menu(std::unique_ptr<platform::Node> window);
+
   bool disabled_ = false;
   bool actionButtonsDisabled_ = false;
+  std::unique_ptr<BuildMenu> buildMenuHeld_;
 };
 
 // The HUD's side of the match root's seams: the action bar, the selection, disabling at the end of
@@ -142,6 +164,9 @@ class HudHooks : public MatchHooks {
   void close_build_menu() override;
   void disable_hud() override;
   void update_map(const QVTile& tile) override;
+  void set_end_turn_toggled(bool toggled) override;
+  void update_station(const CommandStation& station) override;
+  void reset_turn_button() override;
   void clear_indicators() override;
   void launch_debrief() override;
 
