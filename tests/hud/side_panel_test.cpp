@@ -19,15 +19,7 @@ using hudtest::HudMatch;
 using platform::Color;
 using qv::QV;
 
-struct TurnWatch {
-  explicit TurnWatch(qv::Game& g) : game(g) {
-    connection = game.start_turn.connect([this](int num, qv::Game*) { started.push_back(num); });
-  }
-  ~TurnWatch() { game.start_turn.disconnect(connection); }
-  qv::Game& game;
-  std::vector<int> started;
-  platform::Connection connection;
-};
+using hudtest::TurnWatch;
 
 void click_control(HudMatch& m, const platform::Control& c) {
   const platform::Rect2 r = c.get_global_rect();

@@ -138,19 +138,24 @@ platform::Image make_picture(const std::string& name) {
   return grey;
 }
 
-template <typename T>
-T* add_icon_button(platform::Node& parent, const std::string& name, const std::string& tooltipKey) {
-  auto button = std::make_unique<T>(name);
+// The "Icon" child of an image button, and the button's size and focus.
+void add_icon(platform::TextureButton& button) {
   auto icon = std::make_unique<platform::TextureRect>("Icon");
   icon->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
   icon->set_offsets(8.0f, 8.0f, -8.0f, -8.0f);
   icon->set_expand(true);
   icon->set_stretch_mode(platform::TextureRect::Stretch::KeepAspectCentered);
   icon->set_mouse_filter(platform::MouseFilter::Ignore);
-  button->add_child(std::move(icon));
-  button->set_custom_minimum_size({static_cast<float>(FRAME_SIZE), static_cast<float>(FRAME_SIZE)});
-  button->expand = true;
-  button->set_focus_mode(platform::FocusMode::None);
+  button.add_child(std::move(icon));
+  button.set_custom_minimum_size({static_cast<float>(FRAME_SIZE), static_cast<float>(FRAME_SIZE)});
+  button.expand = true;
+  button.set_focus_mode(platform::FocusMode::None);
+}
+
+template <typename T>
+T* add_icon_button(platform::Node& parent, const std::string& name, const std::string& tooltipKey) {
+  auto button = std::make_unique<T>(name);
+  add_icon(*button);
   if (!tooltipKey.empty()) button->set_tooltip(platform::tr(tooltipKey));
   return parent.add_child(std::move(button));
 }
@@ -238,17 +243,8 @@ InfoView::InfoView(HUD& owner) : platform::HBoxContainer("InfoView"), hud(&owner
   optionsButton = add_icon_button<ToggleButton>(*vButtons, "OptionsButton", "label_ingame_menu");
   turnButton = vButtons->add_child(std::make_unique<SidePanelTurnButton>(owner));
   {
-    auto icon = std::make_unique<platform::TextureRect>("Icon");
-    icon->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
-    icon->set_offsets(8.0f, 8.0f, -8.0f, -8.0f);
-    icon->set_expand(true);
-    icon->set_stretch_mode(platform::TextureRect::Stretch::KeepAspectCentered);
-    icon->set_mouse_filter(platform::MouseFilter::Ignore);
-    icon->set_texture(side_panel_picture("button_end_turn"));
-    turnButton->add_child(std::move(icon));
-    turnButton->set_custom_minimum_size({static_cast<float>(FRAME_SIZE), static_cast<float>(FRAME_SIZE)});
-    turnButton->expand = true;
-    turnButton->set_focus_mode(platform::FocusMode::None);
+    add_icon(*turnButton);
+    turnButton->set_button_icon(side_panel_picture("button_end_turn"));
     turnButton->set_tooltip(platform::tr("label_end_turn"));
     turnButton->texture_normal = side_panel_picture("frame_green48");
     turnButton->texture_pressed = side_panel_picture("frame_glow_yellow48");
