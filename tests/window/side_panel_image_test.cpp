@@ -27,6 +27,7 @@
 #include "game/match/unit.h"
 #include "game/match/unit_models.h"
 #include "game/ui/styles.h"
+#include "match_window.h"
 #include "platform/sdl/app.h"
 #include "platform/sdl/png_writer.h"
 #include "platform/ui/gui.h"
@@ -36,36 +37,22 @@ namespace {
 constexpr int W = 960;
 constexpr int H = 540;
 
-class SidePanelOnScreen : public testing::Test {
+class SidePanelOnScreen : public qvtest::MatchWindow {
  protected:
+  static_assert(W == WIDTH && H == HEIGHT, "the window's size");
+
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    platform::sdl::AppOptions options;
-    options.width = W;
-    options.height = H;
-    app_ = std::make_unique<platform::sdl::App>(options);
+    open_match(4242u, true);
+    if (HasFatalFailure()) return;
+    hud_ = game_->get_node_as<qv::HUD>("HUDLayer");
+    ASSERT_NE(hud_, nullptr);
+    // The interface comes after loading here: the minimap makes its target at its first drawing.
     gui_ = std::make_unique<platform::Gui>(app_->scene_tree(), app_->rendering_server(), glm::vec2(W, H));
     qv::apply_interface_theme(*gui_, qv::interface_theme(), qv::interface_theme());
-    settings_.emplace(nullptr, "Linux");
-    settings_->mapSize = qv::Opts::MAP_SMALL;
-    settings_->showTutorial = false;
-    qv::register_unit_models(app_->scene_tree().scenes());
-    qv::MatchScene scene = qv::make_new_match_scene(*settings_, 4242u, &app_->rendering_server());
-    game_ = scene.root.get();
-    view_ = scene.view;
-    hud_ = scene.hud;
-    app_->scene_tree().get_root()->add_child(std::move(scene.root));
-    for (int i = 0; i < 3000 && (!game_->LOADED || game_->has_node("Loader")); ++i) {
-      app_->scene_tree().iteration(1.0 / 60.0);
-    }
-    ASSERT_TRUE(game_->LOADED);
     run(40);
   }
-  void TearDown() override {
-    if (game_) qv::finish_match_threads(*game_);
-  }
 
+  // The board with the interface over it.
   platform::Image frame() {
     platform::RenderingServer& r = app_->rendering_server();
     r.begin_frame(W, H);
@@ -86,11 +73,7 @@ class SidePanelOnScreen : public testing::Test {
     return int(p[0]) + int(p[1]) + int(p[2]);
   }
 
-  std::unique_ptr<platform::sdl::App> app_;
   std::unique_ptr<platform::Gui> gui_;
-  std::optional<qv::Opts> settings_;
-  qv::Game* game_ = nullptr;
-  qv::BoardView* view_ = nullptr;
   qv::HUD* hud_ = nullptr;
 };
 

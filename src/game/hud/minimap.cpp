@@ -189,17 +189,31 @@ void MapDisplay::initialize_map() {
   const int h = std::max(1, board->get_map_height());
   scene->pix_width = width / (0.75 * w + 0.25);
   scene->pix_height = height / (h + 0.5);
-  platform::Gui* gui = is_inside_tree() ? platform::Gui::of(get_tree()) : nullptr;
-  if (gui != nullptr) {
-    target_ = gui->server().create_render_target(static_cast<int>(width), static_cast<int>(height));
-    target_->clearColor = {0.0f, 0.0f, 0.0f, 1.0f};
-    MapScene* painter = scene;
-    target_->draw = [painter](platform::Canvas& canvas) { painter->draw(canvas); };
-    target_->updateMode = platform::RenderTarget::UpdateMode::DISABLED;
-    // Nearest sampling, no mipmaps, no repeat: the minimap is drawn at its own size.
-    set_texture(platform::ImageTexture::from_texture(target_->get_texture()));
-  }
+  sized_ = true;
+  ensure_target();
   refresh();
+}
+
+bool MapDisplay::ensure_target() {
+  if (target_) return true;
+  platform::Gui* gui = sized_ && is_inside_tree() ? platform::Gui::of(get_tree()) : nullptr;
+  if (gui == nullptr) return false;
+  const glm::vec2 size = get_custom_minimum_size();
+  target_ = gui->server().create_render_target(static_cast<int>(size.x), static_cast<int>(size.y));
+  target_->clearColor = {0.0f, 0.0f, 0.0f, 1.0f};
+  MapScene* painter = scene;
+  target_->draw = [painter](platform::Canvas& canvas) { painter->draw(canvas); };
+  // The first drawing covers the board.
+  scene->refresh = true;
+  target_->clearMode = platform::RenderTarget::ClearMode::NEXT_ONLY;
+  target_->updateMode = platform::RenderTarget::UpdateMode::ONCE;
+  set_texture(platform::ImageTexture::from_texture(target_->get_texture()));
+  return true;
+}
+
+void MapDisplay::_draw(platform::UiPainter& painter) {
+  ensure_target();
+  platform::TextureRect::_draw(painter);
 }
 
 void MapDisplay::refresh() {

@@ -96,9 +96,14 @@ class MapDisplay : public platform::TextureRect {
 
  protected:
   void _gui_input(const platform::InputEvent& event) override;
+  // A minimap sized before the interface had a renderer makes its target at its first drawing.
+  void _draw(platform::UiPainter& painter) override;
 
  private:
   Arena* arena() const;
+  // Makes the render target once a renderer is at hand; false without one.
+  bool ensure_target();
+  bool sized_ = false;
   platform::RenderTargetRef target_;
 };
 
