@@ -11,6 +11,7 @@
 #include "game/match/ghost_unit.h"
 #include "game/match/player.h"
 #include "game/match/qvtile.h"
+#include "game/ui/styles.h"
 #include "hud/hud_fixture.h"
 
 namespace {
@@ -140,9 +141,11 @@ TEST(SidePanel, TogglesStartFromTheBoardsStatesAndFlipThem) {
     EXPECT_EQ(panel.cameraZoomToggle->is_triggled(), step.triggled) << step.mode;
   }
 
-  // The dark theme repaints the minimap in full and keeps the third state's own look.
+  // The dark theme (through the interface's theme switch) repaints the minimap in full and keeps
+  // the third state's own look.
   const platform::ImageTextureRef third = panel.cameraZoomToggle->texture_normal;
-  panel.change_theme(qv::Opts::THEME_LIGHT, qv::Opts::THEME_DARK);
+  panel.mapDisplay->scene->refresh = false;
+  qv::apply_interface_theme(m.gui, qv::Opts::THEME_LIGHT, qv::Opts::THEME_DARK);
   EXPECT_TRUE(panel.mapDisplay->scene->refresh);
   EXPECT_EQ(panel.cameraZoomToggle->texture_normal, third);
   EXPECT_EQ(panel.gridToggle->texture_normal, qv::side_panel_picture("frame_green48"));

@@ -298,8 +298,8 @@ void HUD::close_attack_predictions() { attackPrediction.reset(); }
 
 void HUD::change_theme(int oldTheme, int newTheme) {
   // The build window lives outside the tree most of the time, where the group does not reach it.
-  if (BuildMenu* window = buildMenu.get(); window != nullptr && !window->is_inside_tree())
-    window->change_theme(oldTheme, newTheme);
+  if (BuildMenu* window = buildMenu.get()) window->change_theme(oldTheme, newTheme);
+  if (infoView != nullptr) infoView->change_theme(oldTheme, newTheme);
 }
 
 void HUD::cleanup() {

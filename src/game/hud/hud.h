@@ -8,6 +8,7 @@
 #include "game/generation/board_hosts.h"
 #include "game/match/match_hooks.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/styles.h"
 #include "platform/core/object.h"
 #include "platform/ui/control.h"
 
@@ -46,7 +47,11 @@ struct AttackEstimate {
 //
 // Windows that come later (side panel with minimap, tile windows, build window, turn banner,
 // in-game menu, debrief) are reached through the hooks named after them, which do nothing yet.
-class HUD : public platform::UiLayer, public DialogHost, public HudState, public FinishLoadListener {
+class HUD : public platform::UiLayer,
+            public DialogHost,
+            public HudState,
+            public FinishLoadListener,
+            public ThemeChangeListener {
  public:
   static constexpr const char* ANIM_BUILDMENU = "BuildMenuAnimator";
   static constexpr int LAYER = 1;
@@ -114,7 +119,7 @@ class HUD : public platform::UiLayer, public DialogHost, public HudState, public
   void show_attack_prediction(const AttackEstimate& estimate);
   void close_attack_predictions();
 
-  void change_theme(int oldTheme, int newTheme);
+  void change_theme(int oldTheme, int newTheme) override;
   void cleanup() override;
 
   // DialogHost.
