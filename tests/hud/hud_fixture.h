@@ -20,6 +20,7 @@
 #include "game/hud/actions.h"
 #include "game/hud/hud.h"
 #include "game/match/command_station.h"
+#include "game/match/game.h"
 #include "game/ui/dialogs.h"
 #include "platform/input/input_event.h"
 #include "platform/ui/gui.h"
@@ -29,6 +30,17 @@
 namespace hudtest {
 
 constexpr glm::vec2 SCREEN{1280.0f, 720.0f};
+
+// The factions whose turn started, in order, while the watch lives.
+struct TurnWatch {
+  explicit TurnWatch(qv::Game& g) : game(g) {
+    connection = game.start_turn.connect([this](int num, qv::Game*) { started.push_back(num); });
+  }
+  ~TurnWatch() { game.start_turn.disconnect(connection); }
+  qv::Game& game;
+  std::vector<int> started;
+  platform::Connection connection;
+};
 
 class HudMatch {
  public:

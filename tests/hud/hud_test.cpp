@@ -12,15 +12,7 @@ using hudtest::HudMatch;
 using platform::Key;
 using qv::QV;
 
-struct TurnWatch {
-  explicit TurnWatch(qv::Game& g) : game(g) {
-    connection = game.start_turn.connect([this](int num, qv::Game*) { started.push_back(num); });
-  }
-  ~TurnWatch() { game.start_turn.disconnect(connection); }
-  qv::Game& game;
-  std::vector<int> started;
-  platform::Connection connection;
-};
+using hudtest::TurnWatch;
 
 TEST(Hud, TheEndTurnKeyEndsTheLocalTurnOnlyWhenTheInterfaceIsFree) {
   HudMatch m(12, 10);

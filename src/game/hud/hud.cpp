@@ -2,6 +2,7 @@
 
 #include "game/board/fx/fx_control.h"
 #include "game/board/fx/weapons.h"
+#include <numbers>
 
 #include "game/board/action_indicators.h"
 #include "game/board/board_view.h"
@@ -14,10 +15,15 @@
 #include "game/hud/tile_details.h"
 #include "game/hud/turn_indicator.h"
 #include "game/match/command_station.h"
+#include "game/hud/build_window.h"
+#include "game/hud/minimap.h"
+#include "game/hud/side_panel.h"
 #include "game/match/arena.h"
 #include "game/match/game.h"
 #include "game/match/qvtile.h"
 #include "game/match/unit.h"
+#include "game/ui/control_transition.h"
+#include "game/ui/ui_random.h"
 #include "game/ui/ui_sounds.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input_event.h"
@@ -54,6 +60,8 @@ HUD::HUD(Game& match) : platform::UiLayer("HUDLayer", LAYER), game(&match) {
   add_to_group("notify_finish_load");
   add_to_group("interface_themeable");
   set_process(true);
+  buildMenuHeld_ = std::make_unique<BuildMenu>(this);
+  buildMenu = platform::Weak<BuildMenu>(buildMenuHeld_.get());
   // Debug lines: whose turn it is and what the action bar did.
   match.start_turn.connect(*this, [](int num, Game*) { platform::log_format("Turn started %d", num); });
   match.action_initiated.connect(*this, [](int action) { platform::log_format("Action started %d", action); });
@@ -76,17 +84,23 @@ void HUD::set_hovered_tile(QVTile* tile) {
   if (mouseControl) mouseControl->set_hovered_tile(tile);
 }
 
-void HUD::game_loaded(LevelGenerator& /*mapGen*/) {
-  // The side panel with the minimap is built here once it exists; a match rebuilt from a save
-  // restores the camera's zoom mode, the grid and the quick-info layer before it.
+void HUD::game_loaded(LevelGenerator& /*mapGen*/) { build_side_panel(); }
+
+void HUD::build_side_panel() {
+  if (infoView != nullptr) return;
+  infoView = hud->add_child(std::make_unique<InfoView>(*this));
+  if (disabled_) infoView->set_disabled(true);
+  infoView->mapDisplay->initialize_map();
+  infoView->place();
 }
 
 bool HUD::is_focused() const { return popupsGame->get_child_count() > 0 || dialogGame->get_child_count() > 0; }
 
 bool HUD::is_dialog_focused() const { return dialogGame->get_child_count() > 0; }
 
-void HUD::update_map(const QVTile& /*tile*/) {
-  // Queues the tile on the minimap; there is no side panel yet.
+void HUD::update_map(const QVTile& tile) {
+  // The minimap queues the tile to repaint it; nothing before the side panel exists.
+  if (infoView != nullptr) infoView->mapDisplay->update_tile(const_cast<QVTile&>(tile));
 }
 
 void HUD::set_disabled(bool disable) {
@@ -99,9 +113,12 @@ void HUD::disable_hud(bool disableBuildMenu, bool disableActionButtons) {
   apply_disabled(disableBuildMenu, disableActionButtons);
 }
 
-void HUD::apply_disabled(bool /*disableBuildMenu*/, bool disableActionButtons) {
+void HUD::apply_disabled(bool disableBuildMenu, bool disableActionButtons) {
   actionButtonsDisabled_ = disableActionButtons;
-  // The side panel and the build window are disabled here once they exist.
+  if (infoView != nullptr) infoView->set_disabled(true);
+  if (disableBuildMenu) {
+    if (BuildMenu* window = buildMenu.get()) window->set_disabled(true);
+  }
   if (disableActionButtons) {
     if (Actions* bar = get_action_buttons()) bar->set_disabled(true);
   }
@@ -117,13 +134,16 @@ void HUD::reenable(bool lastDialogClosing) {
     disable_hud();
     return;
   }
-  if (popupsGame->get_child_count() > 0) {
+  if (popups_hold_interface()) {
     disable_hud(false, false);
+    if (BuildMenu* window = buildMenu.get()) window->set_disabled(false);
     if (Actions* bar = get_action_buttons()) bar->update_button_state();
     return;
   }
   disabled_ = false;
   actionButtonsDisabled_ = false;
+  if (infoView != nullptr) infoView->set_disabled(false);
+  if (BuildMenu* window = buildMenu.get()) window->set_disabled(false);
   if (Actions* bar = get_action_buttons()) bar->update_button_state();
 }
 
@@ -136,12 +156,117 @@ void HUD::launch_turn_indicator(const Player& player) {
   banner->launch(*hud);
 }
 
-void HUD::launch_build_menu(CommandStation* /*station*/) {
-  // The build window opens here once it exists.
+bool HUD::end_local_turn() {
+  // Not before the match has loaded: until then there is no turn to end.
+  if (game == nullptr || !game->LOADED || !game->is_local_turn() || disabled_) return false;
+  game->end_turn();
+  return true;
+}
+
+bool HUD::popups_hold_interface() const {
+  for (platform::Node* child : popupsGame->get_children()) {
+    const auto* swoosh = dynamic_cast<const ControlTransition*>(child);
+    if (swoosh != nullptr && swoosh->get_name() == ANIM_BUILDMENU && swoosh->get_reverse()) continue;
+    return true;
+  }
+  return false;
+}
+
+bool HUD::build_menu_open() const {
+  const BuildMenu* window = buildMenu.get();
+  return window != nullptr && window->is_open();
+}
+
+ControlTransition* HUD::build_menu_animator() const {
+  return dynamic_cast<ControlTransition*>(popupsGame->get_node(ANIM_BUILDMENU));
+}
+
+void HUD::hold_build_menu(std::unique_ptr<platform::Node> window) {
+  if (!window) return;
+  auto* raw = dynamic_cast<BuildMenu*>(window.get());
+  if (raw == nullptr) return;
+  window.release();
+  buildMenuHeld_.reset(raw);
+}
+
+namespace {
+
+// The build window's swoosh: noisy columns at a random angle over a strip of cyan, white and blue.
+std::unique_ptr<ControlTrans_ColumnWipe> make_build_menu_swoosh() {
+  auto swoosh = std::make_unique<ControlTrans_ColumnWipe>(true, HUD::ANIM_BUILDMENU);
+  swoosh->length = 0.5;
+  swoosh->set_columns(16, false, 0.5, 2, 2.0, 0.5);
+  swoosh->set_offset(0.5f);
+  swoosh->set_angle(static_cast<float>(ui_randf(0.0, 2.0 * std::numbers::pi)));
+  swoosh->set_edge_size(0.12f);
+  swoosh->set_colors({{0.0f, 1.0f, 1.0f, 1.0f},
+                      {0.4f, 1.0f, 1.0f, 1.0f},
+                      {0.8f, 1.0f, 1.0f, 1.0f},
+                      {1.0f, 1.0f, 1.0f, 1.0f},
+                      {0.7f, 1.0f, 1.0f, 1.0f},
+                      {0.3f, 0.9f, 1.0f, 1.0f},
+                      {0.6f, 0.8f, 1.0f, 1.0f},
+                      {0.3f, 0.5f, 1.0f, 1.0f},
+                      {0.1f, 0.3f, 1.0f, 1.0f},
+                      {0.0f, 0.1f, 0.8f, 1.0f}});
+  swoosh->set_mouse_filter(platform::MouseFilter::Stop);
+  return swoosh;
+}
+
+}  // namespace
+
+void HUD::launch_build_menu(CommandStation* station) {
+  BuildMenu* window = buildMenu.get();
+  if (window == nullptr) return;
+  if (station != nullptr) window->set_station(station);
+  if (window->is_open()) return;
+  if (ControlTransition* running = build_menu_animator()) {
+    if (!running->get_reverse()) {
+      // Still wiping in: it shows the window as it is now.
+      if (platform::Viewport* target = running->get_viewport()) target->request_update();
+      return;
+    }
+    // Still wiping out: that ends at once and hands the window back.
+    running->_end();
+  }
+  window = buildMenu.get();
+  if (window == nullptr || !buildMenuHeld_) return;
+  window->open();
+  std::unique_ptr<ControlTrans_ColumnWipe> swoosh = make_build_menu_swoosh();
+  platform::Weak<BuildMenu> shown(window);
+  swoosh->set_callback(MethodRef(this, "display", [shown](const MethodArgs& args) {
+    ControlTransition* transition = nullptr;
+    if (!args.empty()) {
+      if (const auto* t = std::any_cast<ControlTransition*>(&args.front())) transition = *t;
+    }
+    if (BuildMenu* w = shown.get()) w->display(transition);
+  }));
+  swoosh->set_control(std::unique_ptr<platform::Control>(buildMenuHeld_.release()), popupsGame);
+  ControlTransition::play_owned(std::move(swoosh));
+  disable_hud(false, false);
 }
 
 void HUD::close_build_menu() {
-  // The build window closes here once it exists.
+  BuildMenu* window = buildMenu.get();
+  if (window == nullptr) return;
+  if (ControlTransition* running = build_menu_animator()) {
+    hold_build_menu(window->close(running));
+    if (!popups_hold_interface() && open_dialog_count() == 0) enable_hud();
+    return;
+  }
+  if (!window->is_open()) return;
+  std::unique_ptr<BuildMenu> taken = window->close();
+  std::unique_ptr<ControlTrans_ColumnWipe> swoosh = make_build_menu_swoosh();
+  swoosh->set_reverse(true);
+  swoosh->reattach = false;
+  swoosh->keepOutControl = true;
+  platform::Weak<HUD> self(this);
+  swoosh->released = [self](std::unique_ptr<platform::Control> control) {
+    if (HUD* h = self.get()) h->hold_build_menu(std::move(control));
+  };
+  swoosh->set_control(std::unique_ptr<platform::Control>(taken.release()), popupsGame);
+  ControlTransition::play_owned(std::move(swoosh));
+  if (!popups_hold_interface() && open_dialog_count() == 0) enable_hud();
 }
 
 void HUD::launch_debrief(SnapshotAnalyzer& analyzer) {
@@ -219,16 +344,19 @@ void HUD::reset_tile(const QVTile& tile) {
     if (window->current_tile == &tile) window->reset_tile();
 }
 
-void HUD::change_theme(int /*oldTheme*/, int /*newTheme*/) {
-  // Handed on to the build window, which lives outside the tree most of the time, once it exists.
+void HUD::change_theme(int oldTheme, int newTheme) {
+  // The build window lives outside the tree most of the time, where the group does not reach it.
+  if (BuildMenu* window = buildMenu.get()) window->change_theme(oldTheme, newTheme);
+  if (infoView != nullptr) infoView->change_theme(oldTheme, newTheme);
 }
 
 void HUD::cleanup() {
-  // Frees the build window when it is outside the tree, once it exists.
+  // The build window and the debrief, when they are outside the tree, go now.
   if (debriefParked_) {
     debriefParked_->cleanup();
     debriefParked_.reset();
   }
+  buildMenuHeld_.reset();
 }
 
 void HUD::set_host_disabled(bool disable) {
@@ -249,11 +377,7 @@ void HUD::_unhandled_input(const platform::InputEvent& event) {
     return;
   }
   if (input.event_is_action_released(event, "end_turn")) {
-    // Not before the match has loaded: until then there is no turn to end.
-    if (game->LOADED && game->is_local_turn() && !disabled_) {
-      game->end_turn();
-      tree->set_input_as_handled();
-    }
+    if (end_local_turn()) tree->set_input_as_handled();
   }
 }
 
@@ -316,6 +440,23 @@ void HudHooks::disable_hud() {
 
 void HudHooks::update_map(const QVTile& tile) {
   if (HUD* h = hud_.get()) h->update_map(tile);
+}
+
+void HudHooks::set_end_turn_toggled(bool toggled) {
+  HUD* h = hud_.get();
+  if (h == nullptr || h->infoView == nullptr) return;
+  if (toggled) h->infoView->disable_turn_button();
+  else h->infoView->reset_turn_button();
+}
+
+void HudHooks::reset_turn_button() {
+  if (HUD* h = hud_.get(); h && h->infoView) h->infoView->reset_turn_button();
+}
+
+void HudHooks::update_station(const CommandStation& station) {
+  HUD* h = hud_.get();
+  BuildMenu* window = h ? h->buildMenu.get() : nullptr;
+  if (window != nullptr && window->is_inside_tree() && window->get_station() == &station) window->update_station();
 }
 
 void HudHooks::clear_indicators() {

@@ -8,6 +8,7 @@
 #include "game/generation/board_hosts.h"
 #include "game/match/match_hooks.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/styles.h"
 #include "platform/core/object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
@@ -18,8 +19,11 @@ class ActionIndicators;
 class Actions;
 class Debrief;
 class SnapshotAnalyzer;
+class BuildMenu;
+class ControlTransition;
 class CommandStation;
 class Game;
+class InfoView;
 class MouseControl;
 class Player;
 class QVTile;
@@ -49,7 +53,11 @@ struct AttackEstimate {
 //
 // Windows that come later (side panel with minimap, tile windows, build window, turn banner,
 // in-game menu, debrief) are reached through the hooks named after them, which do nothing yet.
-class HUD : public platform::UiLayer, public DialogHost, public HudState, public FinishLoadListener {
+class HUD : public platform::UiLayer,
+            public DialogHost,
+            public HudState,
+            public FinishLoadListener,
+            public ThemeChangeListener {
  public:
   static constexpr const char* ANIM_BUILDMENU = "BuildMenuAnimator";
   static constexpr int LAYER = 1;
@@ -73,6 +81,10 @@ class HUD : public platform::UiLayer, public DialogHost, public HudState, public
   TileDetails* selectedTileDisplay = nullptr;
   TileDetails* hoveredTileDisplay = nullptr;
   platform::Weak<TurnIndicator> turnIndicator;
+  // The side panel with the minimap, made when loading has finished.
+  InfoView* infoView = nullptr;
+  // The build window; outside the tree (and held by the HUD) while closed.
+  platform::Weak<BuildMenu> buildMenu;
   // The prediction shown over the hovered target while Attack runs (none when none is).
   std::optional<AttackEstimate> attackPrediction;
 
@@ -84,6 +96,8 @@ class HUD : public platform::UiLayer, public DialogHost, public HudState, public
   void set_hovered_tile(QVTile* tile);
 
   void game_loaded(LevelGenerator& mapGen) override;
+  // Makes the side panel with its minimap (once) and paints the minimap in full.
+  void build_side_panel();
   bool is_focused() const override;
   bool is_dialog_focused() const;
   void update_map(const QVTile& tile);
@@ -95,12 +109,18 @@ class HUD : public platform::UiLayer, public DialogHost, public HudState, public
   void disable_hud(bool disableBuildMenu = true, bool disableActionButtons = true);
   void enable_hud();
 
+  // Ends the local player's turn as the end-turn key and the side panel's button do: only once
+  // the match has loaded, in the local turn, and while the interface is not disabled.
+  bool end_local_turn();
+
   void launch_turn_indicator(const Player& player);
   void launch_build_menu(CommandStation* station = nullptr);
   void close_build_menu();
-  bool build_menu_open() const { return false; }
   // Opens the debrief with the results of a finished analysis (made the first time only).
   void launch_debrief(SnapshotAnalyzer& analyzer);
+  bool build_menu_open() const;
+  // The build window's swoosh playing in the popup area, or null.
+  ControlTransition* build_menu_animator() const;
   void launch_ingame_menu();
   // The debrief once the match has ended (in the popup area, in a transition, or kept aside while
   // closed), and the end-game button that closes and opens it.
@@ -115,7 +135,7 @@ class HUD : public platform::UiLayer, public DialogHost, public HudState, public
   void show_attack_prediction(const AttackEstimate& estimate);
   void close_attack_predictions();
 
-  void change_theme(int oldTheme, int newTheme);
+  void change_theme(int oldTheme, int newTheme) override;
   void cleanup() override;
 
   // DialogHost.
@@ -143,10 +163,17 @@ class HUD : public platform::UiLayer, public DialogHost, public HudState, public
   void apply_disabled(bool disableBuildMenu, bool disableActionButtons);
   void reenable(bool lastDialogClosing);
 
+  // Something in the popup area holds the interface: anything but the closing swoosh of the build
+  // window, which only keeps the board from taking input until it has gone.
+  bool popups_hold_interface() const;
+  // Takes the build window back when it leaves the tree.
+  void hold_build_menu(std::unique_ptr<platform::Node> window);
+
   bool disabled_ = false;
   bool actionButtonsDisabled_ = false;
   // The debrief while it is closed and outside the tree.
   std::unique_ptr<Debrief> debriefParked_;
+  std::unique_ptr<BuildMenu> buildMenuHeld_;
 };
 
 // The HUD's side of the match root's seams: the action bar, the selection, disabling at the end of
@@ -166,6 +193,9 @@ class HudHooks : public MatchHooks {
   void close_build_menu() override;
   void disable_hud() override;
   void update_map(const QVTile& tile) override;
+  void set_end_turn_toggled(bool toggled) override;
+  void update_station(const CommandStation& station) override;
+  void reset_turn_button() override;
   void clear_indicators() override;
   void launch_debrief() override;
   void reset_tile(const QVTile& tile) override;

@@ -89,6 +89,7 @@ void apply_interface_theme(platform::Gui& gui, int oldTheme, int newTheme) {
                                              : platform::Theme::make_light(gui.server()));
   gui.tree().for_each_in_group("interface_themeable", [&](platform::Node& node) {
     if (auto* panel = dynamic_cast<PanelContainer_Themeable*>(&node)) panel->change_theme(oldTheme, newTheme);
+    else if (auto* listener = dynamic_cast<ThemeChangeListener*>(&node)) listener->change_theme(oldTheme, newTheme);
   });
 }
 

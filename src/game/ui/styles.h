@@ -19,6 +19,14 @@ Opts* interface_opts();
 // The theme of the settings, THEME_LIGHT without settings.
 int interface_theme();
 
+// A member of "interface_themeable" that is no themed panel but restyles itself too (the HUD with
+// the windows it holds).
+class ThemeChangeListener {
+ public:
+  virtual ~ThemeChangeListener() = default;
+  virtual void change_theme(int oldTheme, int newTheme) = 0;
+};
+
 // Gives the Gui the look of the theme and restyles every member of "interface_themeable".
 void apply_interface_theme(platform::Gui& gui, int oldTheme, int newTheme);
 

@@ -1,0 +1,174 @@
+// The side panel and the build window on screen, on SDL's offscreen driver: a new match shows the
+// panel in the top right corner with a minimap that draws the explored board (unexplored space in
+// black, the local territory in colour), and the build window opens over the board for the local
+// station. The frames are written to the build folder for a look ("side_panel.png",
+// "build_window.png").
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <array>
+#include <cstdint>
+
+#include "game/board/board_view.h"
+#include "game/board/match_scene.h"
+#include "game/foundation/opts.h"
+#include "game/foundation/qv.h"
+#include "game/hud/build_window.h"
+#include "game/hud/hud.h"
+#include "game/hud/minimap.h"
+#include "game/hud/side_panel.h"
+#include "game/match/command_station.h"
+#include "game/match/game.h"
+#include "game/match/player.h"
+#include "game/match/qvtile.h"
+#include "game/match/unit.h"
+#include "game/match/unit_models.h"
+#include "game/ui/styles.h"
+#include "match_window.h"
+#include "platform/sdl/app.h"
+#include "platform/sdl/png_writer.h"
+#include "platform/ui/gui.h"
+
+namespace {
+
+constexpr int W = 960;
+constexpr int H = 540;
+
+class SidePanelOnScreen : public qvtest::MatchWindow {
+ protected:
+  static_assert(W == WIDTH && H == HEIGHT, "the window's size");
+
+  void SetUp() override {
+    open_match(4242u, true);
+    if (HasFatalFailure()) return;
+    hud_ = game_->get_node_as<qv::HUD>("HUDLayer");
+    ASSERT_NE(hud_, nullptr);
+    // The interface comes after loading here: the minimap makes its target at its first drawing.
+    gui_ = std::make_unique<platform::Gui>(app_->scene_tree(), app_->rendering_server(), glm::vec2(W, H));
+    qv::apply_interface_theme(*gui_, qv::interface_theme(), qv::interface_theme());
+    run(40);
+  }
+
+  // The board with the interface over it.
+  platform::Image frame() {
+    platform::RenderingServer& r = app_->rendering_server();
+    r.begin_frame(W, H);
+    view_->draw(r, {W, H});
+    gui_->layout();
+    gui_->draw(r.get_canvas());
+    r.end_frame();
+    return r.screenshot();
+  }
+  void run(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      app_->scene_tree().iteration(1.0 / 60.0);
+      frame();
+    }
+  }
+  static int brightness(const platform::Image& image, int x, int y) {
+    const auto p = image.pixel(x, y);
+    return int(p[0]) + int(p[1]) + int(p[2]);
+  }
+
+  std::unique_ptr<platform::Gui> gui_;
+  qv::HUD* hud_ = nullptr;
+};
+
+TEST_F(SidePanelOnScreen, ThePanelShowsTheMinimapOfTheExploredBoardAndTheBuildWindowOpensOverTheBoard) {
+  qv::InfoView* panel = hud_->infoView;
+  ASSERT_NE(panel, nullptr) << "made when loading ended";
+  qv::MapDisplay* map = panel->mapDisplay;
+  ASSERT_NE(map->texture(), nullptr);
+  platform::Image shot = frame();
+  ASSERT_EQ(shot.width, W);
+
+  const platform::Rect2 whole = panel->get_global_rect();
+  EXPECT_GT(whole.position.x, W * 0.6f) << "in the top right corner";
+  EXPECT_LT(whole.position.y, 20.0f);
+  EXPECT_LE(whole.position.x + whole.size.x, float(W));
+
+  // A station of the local faction beside its start units.
+  qv::Player& local = *game_->get_player(game_->thisPlayer);
+  qv::QVTile* site = nullptr;
+  for (qv::QVTile* t : local.get_units().front()->get_tile()->get_surrounding())
+    if (!t->is_occupied() && site == nullptr) site = t;
+  ASSERT_NE(site, nullptr);
+  std::unique_ptr<qv::Unit> made = qv::make_unit(qv::QV::UNIT_COMMAND_STATION, game_);
+  auto* station = static_cast<qv::CommandStation*>(made.get());
+  station->calcBoundaries = true;
+  station->tile = site;
+  local.add_unit(std::move(made));
+  run(10);
+  shot = frame();
+  platform::sdl::write_png("side_panel.png", shot);
+
+  // The minimap: most of a new board is unexplored; the explored start area shows space, stars,
+  // asteroids and the new station's territory in the faction's colour.
+  const platform::Rect2 r = map->get_global_rect();
+  const platform::Color slate = map->scene->unmappedColor;
+  const std::array<std::uint8_t, 4> unexplored{platform::to_byte(slate.r), platform::to_byte(slate.g),
+                                               platform::to_byte(slate.b), 255};
+  int dark = 0;
+  int known = 0;
+  for (int y = int(r.position.y) + 2; y < int(r.position.y + r.size.y) - 2; ++y) {
+    for (int x = int(r.position.x) + 2; x < int(r.position.x + r.size.x) - 2; ++x) {
+      const auto p = shot.pixel(x, y);
+      bool same = true;
+      for (int c = 0; c < 3; ++c) same = same && std::abs(int(p[c]) - int(unexplored[c])) <= 2;
+      if (same) ++dark;
+      else ++known;
+    }
+  }
+  EXPECT_GT(dark, (dark + known) / 2) << "unexplored space";
+  EXPECT_GT(known, 40) << "the explored start area";
+  const glm::vec2 dot = r.position + map->scene->centre(*site);
+  EXPECT_GT(brightness(shot, int(dot.x), int(dot.y)), 700) << "the station's white dot";
+  qv::QVTile* plain = nullptr;
+  for (qv::QVTile* t : site->get_surrounding())
+    if (plain == nullptr && !t->has_star() && !t->has_asteroid() && t->ghostUnit == nullptr && !t->is_occupied()) plain = t;
+  ASSERT_NE(plain, nullptr);
+  const glm::vec2 beside = r.position + map->scene->centre(*plain);
+  const platform::Color faction = qv::QV::get_player_color(local.color);
+  const auto p = shot.pixel(int(beside.x), int(beside.y));
+  const int expected = int(platform::to_byte(faction.r * 0.7f)) + int(platform::to_byte(faction.g * 0.7f)) +
+                       int(platform::to_byte(faction.b * 0.7f));
+  EXPECT_NEAR(int(p[0]) + int(p[1]) + int(p[2]), expected, 60) << "the territory colour";
+
+  // The build window over the board.
+  hud_->launch_build_menu(station);
+  run(45);
+  ASSERT_TRUE(hud_->build_menu_open());
+  qv::BuildMenu* window = hud_->buildMenu.get();
+  // 36 ore at 9 a turn: 4 turns for the Nighthawk in build.
+  station->incomeOre = 9;
+  station->incomeEnergy = 0;
+  window->_set_new_item(qv::QV::UNIT_NIGHTHAWK);
+  window->_add_to_queue();
+  window->_add_to_queue();
+  run(20);
+  shot = frame();
+  platform::sdl::write_png("build_window.png", shot);
+  const platform::Rect2 wr = window->get_global_rect();
+  EXPECT_NEAR(wr.position.x + wr.size.x / 2.0f, W / 2.0f, 2.0f);
+  EXPECT_NEAR(wr.position.y + wr.size.y / 2.0f, H / 2.0f, 2.0f);
+  // The light window face, and distinct frames for the two queued items and the empty slots.
+  const glm::vec2 corner = wr.position + glm::vec2(20.0f, wr.size.y - 12.0f);
+  EXPECT_GT(brightness(shot, int(corner.x), int(corner.y)), 550);
+  const platform::Rect2 slot0 = window->queueButtons[0].frame->get_global_rect();
+  const platform::Rect2 slot3 = window->queueButtons[3].frame->get_global_rect();
+  // The top edge of a frame: yellow for the item in build (4 turns), grey for an empty slot.
+  const auto edge_of = [&](const platform::Rect2& f) {
+    return shot.pixel(int(f.position.x + f.size.x / 2.0f), int(f.position.y + 1.0f));
+  };
+  const auto top0 = edge_of(slot0);
+  const auto top3 = edge_of(slot3);
+  EXPECT_GT(int(top0[0]), 200);
+  EXPECT_GT(int(top0[1]), 180);
+  EXPECT_LT(int(top0[2]), 100) << "yellow";
+  EXPECT_NEAR(int(top3[0]), int(top3[2]), 30) << "grey";
+}
+
+}  // namespace
