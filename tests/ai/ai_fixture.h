@@ -63,7 +63,10 @@ class AiMatch {
     game->game_loaded();
   }
 
-  ~AiMatch() { game->finish_threads_and_block(); }
+  // A test may have switched the match away (and freed it) already.
+  ~AiMatch() {
+    if (tree.get_root()->get_node("Game") == game) game->finish_threads_and_block();
+  }
 
   platform::SceneTree tree;
   qv::Game* game = nullptr;

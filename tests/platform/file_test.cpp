@@ -172,6 +172,18 @@ TEST(File, TargetIsReplacedOnlyWhenClosed) {
   EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"target.bin"});
 }
 
+TEST(File, ADiscardedWriteLeavesTheTargetAndNoTemporaryFile) {
+  qvtest::TempDir dir;
+  const auto path = dir.path() / "target.bin";
+  write_bytes(path, {'o', 'l', 'd'});
+  File out(path, File::WRITE);
+  out.store_raw_string("half a file");
+  out.discard();
+  EXPECT_FALSE(out.is_open());
+  EXPECT_EQ(read_bytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+  EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"target.bin"});
+}
+
 TEST(File, DestroyingAWrittenFileClosesIt) {
   qvtest::TempDir dir;
   const auto path = dir.path() / "scoped.bin";

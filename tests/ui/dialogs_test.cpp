@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "game/foundation/opts.h"
+#include "game/foundation/qv.h"
 #include "game/ui/layouts.h"
 #include "game/ui/styles.h"
+#include "platform/io/translation.h"
 #include "ui/ui_world.h"
 
 namespace {
@@ -32,6 +34,8 @@ TEST(MessageDialog, TheHostMessageIsDismissedThroughTheHost) {
   EXPECT_FALSE(box->positive->is_visible());
   ASSERT_TRUE(box->negative->is_visible());
   EXPECT_EQ(box->negative->get_text(), "Dismiss");
+  EXPECT_TRUE(platform::translations().has(MessageDialog::DISMISS_KEY)) << "the text comes from the table";
+  EXPECT_EQ(platform::tr(MessageDialog::DISMISS_KEY), qv::QV::DEFAULT_DISMISS_TEXT);
   EXPECT_TRUE(box->negative->has_focus());
   w.click(centre(*box->negative));
   EXPECT_TRUE(box->is_closing());
@@ -40,6 +44,27 @@ TEST(MessageDialog, TheHostMessageIsDismissedThroughTheHost) {
   w.settle();
   EXPECT_FALSE(alive.is_valid()) << "gone with its outro";
   EXPECT_EQ(w.host->area->get_child_count(), 0);
+}
+
+TEST(MessageDialog, TheIntroCapturesTheBoxWhereAndAsLargeAsItWillStand) {
+  // The box enters the tree between two frames and the intro sets up in the next one, before any
+  // layout pass has sized it.
+  DialogWorld w;
+  MessageDialog* box = w.host->message("A text wide enough to give the box some size", "Title");
+  w.tree.iteration(uitest::FRAME);
+  qv::ControlTrans_ContraBlinds* intro = box->anim.get();
+  ASSERT_NE(intro, nullptr);
+  ASSERT_TRUE(intro->is_initialized());
+  const glm::vec2 captured = intro->get_viewport()->get_size();
+  EXPECT_GT(captured.x, 300.0f);
+  EXPECT_GT(captured.y, 50.0f);
+  EXPECT_EQ(intro->get_size(), captured);
+  w.draw();
+  const Rect2 standing = intro->get_global_rect();
+  w.settle();
+  ASSERT_TRUE(box->is_shown());
+  EXPECT_EQ(box->get_size(), captured);
+  EXPECT_EQ(box->get_global_rect(), standing);
 }
 
 TEST(MessageDialog, ButtonRules) {
@@ -54,6 +79,9 @@ TEST(MessageDialog, ButtonRules) {
   box->set_negative_button(std::nullopt);
   EXPECT_TRUE(box->negative->is_visible()) << "no call but a text";
   EXPECT_EQ(box->negative->get_text(), "Cancel");
+  for (const char* key : {MessageDialog::OKAY_KEY, MessageDialog::CANCEL_KEY}) {
+    EXPECT_TRUE(platform::translations().has(key)) << key << ": the default texts come from the table";
+  }
   box->set_neutral_button(std::nullopt, "Later");
   EXPECT_FALSE(box->neutral->is_visible());
   w.settle();
@@ -87,7 +115,17 @@ TEST(MessageDialog, AlertsUseTheHighlightedWindowAndAlertColours) {
     ASSERT_NE(outro, nullptr);
     EXPECT_EQ(outro->get_edge_color(), (Color{1.0f, 1.0f, 0.0f, 0.8f}));
     EXPECT_EQ(outro->get_color2(), (Color{1.0f, 0.0f, 0.0f, 0.8f}));
+    // The intro takes the box out of the tree and puts it back; a change of theme restyles it. It
+    // stays an alert through both.
     w.settle();
+    EXPECT_TRUE(box->is_shown());
+    EXPECT_EQ(box->get_background(), theme == qv::Opts::THEME_LIGHT ? "styles/window/window_yellow"
+                                                                    : "styles/window/window_dark_yellow");
+    const int other = theme == qv::Opts::THEME_LIGHT ? qv::Opts::THEME_DARK : qv::Opts::THEME_LIGHT;
+    opts.set_theme(other);
+    qv::apply_interface_theme(w.gui, theme, other);
+    EXPECT_EQ(box->get_background(), other == qv::Opts::THEME_LIGHT ? "styles/window/window_yellow"
+                                                                    : "styles/window/window_dark_yellow");
     qv::set_interface_opts(nullptr);
   }
 }
@@ -275,6 +313,20 @@ TEST(SavingNotice, WritesOnceInItsSecondFrameAndClosesInTheThird) {
     w.settle();
     EXPECT_EQ(saver.written.size(), 1u);
   }
+}
+
+TEST(SavingNotice, WithoutAMatchToSaveItReportsAFailureAndTheMenuStays) {
+  DialogWorld w;
+  Saver menu;
+  menu.world = &w;
+  auto made = qv::make_saving_notice();
+  made->saveMenu = &menu;  // no game given and no "/root/Game" in the tree
+  made->saveFileName = "Nothing";
+  auto* notice = static_cast<qv::Message_Saving*>(w.host->add_dialog(std::move(made)));
+  for (int i = 0; i < 100 && notice->step < 3; ++i) w.tree.iteration(uitest::FRAME);
+  EXPECT_EQ(notice->err, platform::FAILED);
+  EXPECT_EQ(menu.closed, 0);
+  EXPECT_TRUE(w.host->hostButton->is_disabled()) << "an error box is up";
 }
 
 TEST(SavingNotice, TheExtensionIsAddedOnce) {

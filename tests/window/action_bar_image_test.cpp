@@ -6,21 +6,14 @@
 
 #include <cstdlib>
 #include <memory>
-#include <optional>
 
-#include "game/board/board_view.h"
-#include "game/board/match_scene.h"
-#include "game/foundation/opts.h"
+#include "game/board/grid_control.h"
 #include "game/hud/actions.h"
 #include "game/hud/hud.h"
-#include "game/match/game.h"
-#include "game/match/unit.h"
-#include "game/match/unit_models.h"
-#include "game/ui/styles.h"
-#include "game/board/camera_control.h"
-#include "game/board/grid_control.h"
 #include "game/match/qvtile.h"
-#include "platform/sdl/app.h"
+#include "game/match/unit.h"
+#include "game/ui/styles.h"
+#include "match_window.h"
 #include "platform/ui/gui.h"
 
 namespace {
@@ -53,40 +46,29 @@ RectStats stats_in(const platform::Image& image, const platform::Rect2& r) {
   return s;
 }
 
-class ActionBarOnScreen : public testing::Test {
+class ActionBarOnScreen : public qvtest::MatchWindow {
  protected:
+  static_assert(W == WIDTH && H == HEIGHT, "the window's size");
+
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    platform::sdl::AppOptions options;
-    options.width = W;
-    options.height = H;
-    app_ = std::make_unique<platform::sdl::App>(options);
+    open_match(777u, false);
+    if (HasFatalFailure()) return;
+    hud_ = game_->get_node_as<qv::HUD>("HUDLayer");
+    ASSERT_NE(hud_, nullptr);
     gui_ = std::make_unique<platform::Gui>(app_->scene_tree(), app_->rendering_server(), glm::vec2(W, H));
     qv::apply_interface_theme(*gui_, qv::interface_theme(), qv::interface_theme());
-    settings_.emplace(nullptr, "Linux");
-    settings_->mapSize = qv::Opts::MAP_SMALL;
-    settings_->showTutorial = false;
-    qv::register_unit_models(app_->scene_tree().scenes());
-    qv::MatchScene scene = qv::make_new_match_scene(*settings_, 777u);
-    game_ = scene.root.get();
-    view_ = scene.view;
-    hud_ = scene.hud;
-    app_->scene_tree().get_root()->add_child(std::move(scene.root));
-    for (int i = 0; i < 3000 && (!game_->LOADED || game_->has_node("Loader")); ++i) {
-      app_->scene_tree().iteration(1.0 / 60.0);
-    }
-    ASSERT_TRUE(game_->LOADED);
     // The bar's wipe plays over the next frames.
-    for (int i = 0; i < 40; ++i) {
+    run_frames(40);
+  }
+
+  void run_frames(int n) {
+    for (int i = 0; i < n; ++i) {
       app_->scene_tree().iteration(1.0 / 60.0);
       frame();
     }
   }
-  void TearDown() override {
-    if (game_) qv::finish_match_threads(*game_);
-  }
 
+  // The board with the interface over it.
   platform::Image frame() {
     platform::RenderingServer& r = app_->rendering_server();
     r.begin_frame(W, H);
@@ -97,11 +79,7 @@ class ActionBarOnScreen : public testing::Test {
     return r.screenshot();
   }
 
-  std::unique_ptr<platform::sdl::App> app_;
   std::unique_ptr<platform::Gui> gui_;
-  std::optional<qv::Opts> settings_;
-  qv::Game* game_ = nullptr;
-  qv::BoardView* view_ = nullptr;
   qv::HUD* hud_ = nullptr;
 };
 
@@ -170,16 +148,10 @@ TEST_F(ActionBarOnScreen, MoveHighlightsTheReachableTilesOnTheBoard) {
   // Away from the hover preview of the default state.
   view_->grid->hide();
   bar->clear_action(false);
-  for (int i = 0; i < 60; ++i) {
-    app_->scene_tree().iteration(1.0 / 60.0);
-    frame();
-  }
+  run_frames(60);
   const int before = brightness(frame(), at.x, at.y);
   bar->move();
-  for (int i = 0; i < 30; ++i) {
-    app_->scene_tree().iteration(1.0 / 60.0);
-    frame();
-  }
+  run_frames(30);
   const int after = brightness(frame(), at.x, at.y);
   EXPECT_GT(after, before + 120) << "the tile at (" << target->x << ", " << target->y << ") is highlighted";
 }

@@ -59,6 +59,8 @@ TEST(BoardClicks, AClickOnATileHoversItAndASecondOneSelectsIt) {
   const std::string start = last_tile(game, "Selected tile ");
   int sx = 0, sy = 0;
   ASSERT_EQ(std::sscanf(start.c_str(), "(%d, %d)", &sx, &sy), 2) << start;
+  // The loading curtain's blinds keep the pointer while they open (0.6 s of frames).
+  std::this_thread::sleep_for(2s);
 
   // The camera looks at the start tile from the middle of the window: click a little towards the
   // middle of the board, where there is a tile whatever the camera's clamp to the board.

@@ -50,6 +50,8 @@ class GameProcess {
       const std::size_t eq = entry.find('=');
       if (eq != std::string_view::npos) vars[std::string(entry.substr(0, eq))] = std::string(entry.substr(eq + 1));
     }
+    // The game's data folder (settings, saved games) lies in the test's folder unless `env` says otherwise.
+    vars["XDG_DATA_HOME"] = (folder / "data").string();
     for (const auto& [name, value] : env) {
       if (value.empty()) {
         vars.erase(name);

@@ -8,9 +8,11 @@
 #include <ostream>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/foundation/version.h"
+#include "game/hud/curtain_control.h"
 #include "game_process.h"
 #include "platform/render/rendering_server.h"
 #include "png_file.h"
@@ -30,17 +32,22 @@ GameProcess::Env video_env(const std::string& driver) {
   return {{"SDL_VIDEODRIVER", driver}, {"SDL_AUDIODRIVER", "dummy"}};
 }
 
-void expect_clear_screenshot(const std::filesystem::path& file, int width, int height) {
+// The first seconds show the main menu's curtain: its dark colour all round the maker's logo.
+void expect_curtain_screenshot(const std::filesystem::path& file, int width, int height) {
   const platform::Image shot = qvtest::load_png(file);
   ASSERT_FALSE(shot.empty()) << "no screenshot at " << file;
   EXPECT_EQ(shot.width, width);
   EXPECT_EQ(shot.height, height);
-  EXPECT_EQ(qvtest::pixels_unlike(shot, platform::DEFAULT_CLEAR_COLOR), 0);
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{width - 1, 0}, std::pair{0, height - 1}, std::pair{width - 1, height - 1}}) {
+    platform::Image corner(1, 1);
+    corner.set_pixel(0, 0, shot.pixel(x, y));
+    EXPECT_EQ(qvtest::pixels_unlike(corner, qv::CurtainControl::CURTAIN_COLOR), 0) << x << ", " << y;
+  }
 }
 
 class GameWindow : public testing::TestWithParam<std::string> {};
 
-TEST_P(GameWindow, DrawsTheClearColourAndQuitsAfterTheFrameLimit) {
+TEST_P(GameWindow, ShowsTheMainMenuCurtainAndQuitsAfterTheFrameLimit) {
   if (no_display_for(GetParam())) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
   qvtest::TempDir dir;
   const auto shot = dir.path() / "shot.png";
@@ -53,7 +60,7 @@ TEST_P(GameWindow, DrawsTheClearColourAndQuitsAfterTheFrameLimit) {
   EXPECT_NE(out.find(std::string("Starting Quenvar ") + qv::GAME_VERSION + "..."), std::string::npos) << out;
   EXPECT_EQ(game.lines_starting("Video driver: "), std::vector<std::string>{"Video driver: " + GetParam()});
   EXPECT_EQ(game.lines_starting("OpenGL ").size(), 1u) << out;
-  expect_clear_screenshot(shot, 320, 200);
+  expect_curtain_screenshot(shot, 320, 200);
 }
 
 struct QuitSignal {
@@ -75,7 +82,7 @@ TEST_P(GameQuitSignal, ExitsCleanlyWithAScreenshotOfTheLastFrame) {
   ASSERT_TRUE(game.wait_for_output("Audio", START_TIMEOUT)) << game.output() << game.errors();
   game.send_signal(GetParam().signal);
   EXPECT_EQ(game.wait(10s), qvtest::exited_with(0)) << game.output() << game.errors();
-  expect_clear_screenshot(shot, 200, 120);
+  expect_curtain_screenshot(shot, 200, 120);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, GameWindow, testing::Values("x11", "offscreen"));

@@ -177,6 +177,27 @@ TEST_F(GlRendering, RenderTargetsDrawBeforeTheFrameAndKeepTheirImageWhenNotClear
   EXPECT_THAT(shot.pixel(54, 54), IsNear(Pixel{255, 255, 0, 255}));
 }
 
+TEST_F(GlRendering, TranslucentDrawingsLookTheSameThroughARenderTarget) {
+  // A half-transparent colour over a grey background, drawn straight on the screen and drawn into
+  // a transparent target that is then drawn over the same background (as the interface's
+  // transitions show their captured controls), also faded by a modulation.
+  rendering().set_clear_color({0.5f, 0.5f, 0.5f, 1.0f});
+  const platform::Color translucent{0.2f, 0.6f, 1.0f, 0.6f};
+  const platform::TextureRef captured = rendering().render_to_texture(16, 16, {0, 0, 0, 0}, [&](platform::Canvas& c) {
+    c.draw_rect({{0, 0}, {16, 16}}, translucent);
+  });
+  const platform::Image shot = frame([&](platform::RenderingServer& r) {
+    r.get_canvas().draw_rect({{0, 0}, {16, 16}}, translucent);
+    r.get_canvas().draw_texture_rect(*captured, {{20, 0}, {16, 16}});
+    r.get_canvas().draw_texture_rect(*captured, {{40, 0}, {16, 16}}, {}, {1, 1, 1, 0.5f});
+    r.get_canvas().draw_rect({{60, 0}, {16, 16}}, {0.2f, 0.6f, 1.0f, 0.3f});
+  });
+  const Pixel direct = shot.pixel(8, 8);
+  EXPECT_THAT(direct, IsNear((Pixel{82, 143, 204, 255})));
+  EXPECT_THAT(shot.pixel(28, 8), IsNear(direct)) << "not darkened by a second multiplication with alpha";
+  EXPECT_THAT(shot.pixel(48, 8), IsNear(shot.pixel(68, 8))) << "a faded capture is the colour at half its alpha";
+}
+
 TEST_F(GlRendering, MeshesShowThroughTheCameraNearestInFront) {
   camera_above();
   auto red = std::make_shared<platform::Material>("unlit");

@@ -216,34 +216,42 @@ TEST(MixerAudioOutput, MusicStreamsLoopSeekReportTheirPositionAndFinish) {
 }
 
 TEST(MixerAudioOutput, APausedVoiceIsSilentAndKeepsItsPlace) {
+  // The disk driver runs far faster than real time and this thread may be kept waiting on a busy
+  // machine, so every wait here is measured on the device's own clock (a silent voice) and the
+  // paused tone is long enough never to end before the pause comes.
   DiskAudio disk;
   MixerAudioServer& server = disk.server();
   platform::VoiceStart start;
   start.bus = server.get_bus_index("FX");
-  const auto shortTone = tone(1.0, 500.0, 0.5);
+  const auto toneToPause = tone(20.0, 500.0, 0.5);
   const auto longTone = tone(10.0, 500.0, 0.5);
   start.loop = true;
   start.gain = 0.0;  // a silent clock
   const platform::VoiceId clock = server.play(longTone, start);
   start.loop = false;
   start.gain = 1.0;
-  const platform::VoiceId paused = server.play(shortTone, start);
+  const platform::VoiceId paused = server.play(toneToPause, start);
   ASSERT_TRUE(disk.wait_until([&] { return server.get_position(paused) > 0.3; }));
   server.set_paused(paused, true);
+  // A buffer that was being mixed when the pause came is finished first; from then on nothing moves.
+  const double clockAtPause = server.get_position(clock);
+  ASSERT_TRUE(disk.wait_until([&] { return server.get_position(clock) > clockAtPause + 0.2; }));
   const double held = server.get_position(paused);
-  ASSERT_TRUE(disk.wait_until([&] { return server.get_position(clock) > 2.0; }));
+  EXPECT_LT(held, 19.0);
+  ASSERT_TRUE(disk.wait_until([&] { return server.get_position(clock) > clockAtPause + 2.2; }));
   EXPECT_EQ(server.get_position(paused), held);
   EXPECT_TRUE(server.is_playing(paused));
   server.set_paused(paused, false);
   ASSERT_TRUE(disk.wait_until([&] { return !server.is_playing(paused); }));
   const Output out = disk.close();
   // The pause is a stretch of silence of two seconds or more between the two parts of the tone,
-  // from a buffer or two after what had played when it paused.
+  // from where the tone had come to when it paused.
   std::size_t first = 0;
   while (first < out.left.size() && std::abs(int{out.left[first]}) < 300) ++first;
-  const std::size_t pauseStart = first + static_cast<std::size_t>(held * 44100) + 4096;
-  EXPECT_LT(Output::peak(out.left, pauseStart + 1000, pauseStart + 44100), 100);
-  EXPECT_GT(Output::peak(out.left), 15000);
+  const std::size_t pauseStart = first + static_cast<std::size_t>(held * 44100);
+  EXPECT_GT(Output::peak(out.left, pauseStart - 2000, pauseStart - 100), 15000) << "the tone up to the pause";
+  EXPECT_LT(Output::peak(out.left, pauseStart + 100, pauseStart + 88200), 100);
+  EXPECT_GT(Output::peak(out.left, pauseStart + 88200), 15000) << "and after it";
 }
 
 TEST(MixerAudioOutput, ABusRunsOutOfChannelsWithoutHarm) {

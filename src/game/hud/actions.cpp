@@ -28,10 +28,6 @@ namespace qv {
 
 namespace {
 
-constexpr float BUTTON_WIDTH = 112.0f;
-constexpr float BUTTON_HEIGHT = 40.0f;
-constexpr float BAR_MARGIN = 16.0f;
-
 struct ButtonSpec {
   const char* name;
   const char* label;

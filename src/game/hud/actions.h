@@ -38,6 +38,10 @@ class Actions : public platform::HBoxContainer {
   enum ACTION { MOVE = 0, ATTACK = 1, MPA = 2, BUILD = 3, LAUNCH = 4 };
   // The argument of the action signals when no action runs.
   static constexpr int NO_ACTION = -1;
+  // The row's layout: buttons of one size, at the bottom centre of the panel above a margin.
+  static constexpr float BUTTON_WIDTH = 112.0f;
+  static constexpr float BUTTON_HEIGHT = 40.0f;
+  static constexpr float BAR_MARGIN = 16.0f;
 
   explicit Actions(std::string name = "Actions");
   ~Actions() override;

@@ -11,6 +11,7 @@
 #include "game/ui/ui_sounds.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input_event.h"
+#include "platform/io/log.h"
 #include "platform/ui/containers.h"
 
 namespace qv {
@@ -41,6 +42,10 @@ HUD::HUD(Game& match) : platform::UiLayer("HUDLayer", LAYER), game(&match) {
   add_to_group("notify_finish_load");
   add_to_group("interface_themeable");
   set_process(true);
+  // Debug lines: whose turn it is and what the action bar did.
+  match.start_turn.connect(*this, [](int num, Game*) { platform::log_format("Turn started %d", num); });
+  match.action_initiated.connect(*this, [](int action) { platform::log_format("Action started %d", action); });
+  match.action_activated.connect(*this, [](int action) { platform::log_format("Action confirmed %d", action); });
 }
 
 HUD::~HUD() = default;

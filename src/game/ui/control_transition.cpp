@@ -100,6 +100,19 @@ ControlTransition::~ControlTransition() = default;
 
 int ControlTransition::index_in_parent(const Node& node) { return node.get_parent() ? node.get_index() : -1; }
 
+glm::vec2 ControlTransition::laid_out_size(Control& control) const {
+  // A control that came into the tree in this frame (a dialog whose intro plays on start) has not
+  // been through a layout pass yet: lay out its place now, so that the capture has its real size
+  // and position rather than nothing.
+  Node* parent = control.get_parent();
+  const bool inOurs = parent && (parent == vpTo_.get() || parent == vpFrom_.get());
+  if (!inOurs && control.is_inside_tree()) {
+    if (auto* container = dynamic_cast<Control*>(parent)) container->update_layout_below();
+    else control.update_layout();
+  }
+  return glm::max(control.get_size(), control.get_combined_minimum_size());
+}
+
 platform::Viewport* ControlTransition::create_viewport(glm::vec2 size) {
   auto target = std::make_unique<Viewport>("Viewport", size);
   target->set_clear_color({0.0f, 0.0f, 0.0f, 0.0f});
@@ -181,7 +194,7 @@ void ControlTransition::set_control(Control* control, Node* container, int child
   else if (current && !inOurs) childIndex_ = control->get_index();
   controlTo_ = platform::Weak<Control>(control);
 
-  glm::vec2 size = control->get_size();
+  glm::vec2 size = laid_out_size(*control);
   if (width >= 0.0f) size.x = width;
   if (height >= 0.0f) size.y = height;
   contPos_ = control->get_position();
@@ -231,7 +244,7 @@ void ControlTransition::set_from_control(Control* control, float width, float he
   const bool inOurs = current && (current == vpTo_.get() || current == vpFrom_.get());
   if (!parent_.get() && current && !inOurs) parent_ = platform::Weak<Node>(current);
   controlFrom_ = platform::Weak<Control>(control);
-  glm::vec2 size = control->get_size();
+  glm::vec2 size = laid_out_size(*control);
   if (width >= 0.0f) size.x = width;
   if (height >= 0.0f) size.y = height;
   contPos2_ = control->get_position();

@@ -143,6 +143,8 @@ class ControlTransition : public platform::TextureRect {
   void release_from(platform::Control* control, platform::Viewport* target);
   void free_children_except(platform::Viewport& target, const platform::Control* keep1, const platform::Control* keep2);
   static int index_in_parent(const platform::Node& node);
+  // The control's size once laid out in its place (never below its minimum size).
+  glm::vec2 laid_out_size(platform::Control& control) const;
 
   platform::Weak<platform::Control> controlTo_;
   platform::Weak<platform::Control> controlFrom_;

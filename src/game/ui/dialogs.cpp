@@ -122,6 +122,10 @@ MessageDialog* DialogHost::error(const std::string& text, const std::optional<st
 
 MessageDialog::MessageDialog(std::string name) : PanelContainer_Themeable(std::move(name)) {}
 
+std::string MessageDialog::default_okay_text() { return platform::tr(OKAY_KEY); }
+std::string MessageDialog::default_cancel_text() { return platform::tr(CANCEL_KEY); }
+std::string MessageDialog::default_dismiss_text() { return platform::tr(DISMISS_KEY); }
+
 void MessageDialog::find_intro() { take_intro(*this, anim, outAnim, &MessageDialog::_display); }
 
 void MessageDialog::_ready() {
@@ -171,11 +175,11 @@ void MessageDialog::set_neutral_button(std::optional<MethodRef> call, const std:
 }
 
 void MessageDialog::set_dismiss_only(std::optional<MethodRef> call) {
-  set_negative_button(std::move(call), QV::DEFAULT_DISMISS_TEXT);
+  set_negative_button(std::move(call), default_dismiss_text());
 }
 
 void MessageDialog::set_alert_colors() {
-  set_background(QV::get_window_background_style(true, interface_theme()).path());
+  set_highlighted(true);
   set_transition_colors(alertColor1, alertColor2);
 }
 

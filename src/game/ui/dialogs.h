@@ -65,8 +65,13 @@ class DialogHost {
 // row, Neutral apart) whose actions are stored calls. Built by make_message_dialog.
 class MessageDialog : public PanelContainer_Themeable, public ClosableDialog {
  public:
-  static constexpr const char* DEFAULT_OKAY_TEXT = "Okay";
-  static constexpr const char* DEFAULT_CANCEL_TEXT = "Cancel";
+  // Translation keys of the default button texts ("Okay", "Cancel" and "Dismiss" in English).
+  static constexpr const char* OKAY_KEY = "button_okay";
+  static constexpr const char* CANCEL_KEY = "button_cancel";
+  static constexpr const char* DISMISS_KEY = "button_dismiss";
+  static std::string default_okay_text();
+  static std::string default_cancel_text();
+  static std::string default_dismiss_text();
 
   explicit MessageDialog(std::string name = "MessageDialog");
 
@@ -89,8 +94,8 @@ class MessageDialog : public PanelContainer_Themeable, public ClosableDialog {
   const std::string& get_title() const { return title_; }
   virtual void set_message(const std::string& value);
   const std::string& get_message() const { return message_; }
-  void set_positive_button(std::optional<MethodRef> call, const std::string& text = DEFAULT_OKAY_TEXT);
-  void set_negative_button(std::optional<MethodRef> call, const std::string& text = DEFAULT_CANCEL_TEXT);
+  void set_positive_button(std::optional<MethodRef> call, const std::string& text = default_okay_text());
+  void set_negative_button(std::optional<MethodRef> call, const std::string& text = default_cancel_text());
   void set_neutral_button(std::optional<MethodRef> call, const std::string& text = {});
   void set_dismiss_only(std::optional<MethodRef> call = std::nullopt);
   void set_alert_colors();

@@ -1,6 +1,5 @@
 #include "game/ui/layouts.h"
 
-#include "game/foundation/qv.h"
 #include "platform/io/translation.h"
 #include "platform/ui/containers.h"
 
@@ -36,7 +35,8 @@ HBoxContainer* row(platform::Node* parent, const char* name) {
 Label* title(platform::Node* parent) {
   auto* label = put<Label>(parent, "Title");
   label->set_align(HAlign::Center);
-  label->set_outline(1.0f, {0.0f, 0.0f, 0.0f, 0.6f});
+  // Outlined in the theme's outline colour (light around dark text, dark around light text).
+  label->add_constant_override("outline_size", 1.0f);
   return label;
 }
 
@@ -52,15 +52,14 @@ Button* button(platform::Node* parent, const char* name, const std::string& capt
   return b;
 }
 
-template <typename D>
-void as_window(D& dialog, float width) {
-  dialog.add_to_group("interface_themeable");
-  dialog.set_custom_minimum_size({width, 0.0f});
-  dialog.set_h_size_flags(platform::SIZE_SHRINK_CENTER);
-  dialog.set_v_size_flags(platform::SIZE_SHRINK_CENTER);
-}
-
 }  // namespace
+
+void as_window(platform::Control& window, float width) {
+  window.add_to_group("interface_themeable");
+  window.set_custom_minimum_size({width, 0.0f});
+  window.set_h_size_flags(platform::SIZE_SHRINK_CENTER);
+  window.set_v_size_flags(platform::SIZE_SHRINK_CENTER);
+}
 
 std::unique_ptr<ControlTrans_ContraBlinds> make_dialog_intro() {
   auto intro = std::make_unique<ControlTrans_ContraBlinds>();
@@ -87,8 +86,8 @@ std::unique_ptr<MessageDialog> make_message_dialog() {
   dialog->titleLabel = title(content);
   dialog->messageLabel = text(content, 380.0f);
   auto* buttons = row(content, "Buttons");
-  dialog->positive = button(buttons, "Positive", MessageDialog::DEFAULT_OKAY_TEXT);
-  dialog->negative = button(buttons, "Negative", MessageDialog::DEFAULT_CANCEL_TEXT);
+  dialog->positive = button(buttons, "Positive", MessageDialog::default_okay_text());
+  dialog->negative = button(buttons, "Negative", MessageDialog::default_cancel_text());
   auto* neutralRow = row(content, "NeutralRow");
   dialog->neutral = button(neutralRow, "Neutral", "");
   dialog->positive->pressed.connect(dialog.get(), &MessageDialog::_on_positive);
@@ -112,8 +111,8 @@ std::unique_ptr<TutorialDialog> make_tutorial_dialog() {
   check->toggled.connect(dialog.get(), &TutorialDialog::_on_show_tutorial_toggled);
   dialog->showTutorial = check;
   auto* buttons = row(content, "Buttons");
-  dialog->positive = button(buttons, "Positive", MessageDialog::DEFAULT_OKAY_TEXT);
-  dialog->negative = button(buttons, "Negative", MessageDialog::DEFAULT_CANCEL_TEXT);
+  dialog->positive = button(buttons, "Positive", MessageDialog::default_okay_text());
+  dialog->negative = button(buttons, "Negative", MessageDialog::default_cancel_text());
   auto* neutralRow = row(content, "NeutralRow");
   dialog->neutral = button(neutralRow, "Neutral", "");
   MessageDialog* box = dialog.get();
@@ -136,14 +135,14 @@ std::unique_ptr<HelpDialog> make_help_dialog() {
   dialog->titleLabel = title(content);
   dialog->messageLabel = text(content, 520.0f);
   auto* buttons = row(content, "Buttons");
-  dialog->dismiss = button(buttons, "Dismiss", QV::DEFAULT_DISMISS_TEXT);
+  dialog->dismiss = button(buttons, "Dismiss", MessageDialog::default_dismiss_text());
   dialog->dismiss->pressed.connect(dialog.get(), &HelpDialog::_on_dismiss);
   dialog->add_child(make_dialog_intro());
   return dialog;
 }
 
 // Message_DisplayChange
-//   Content (column): Question, timer (large, centred), Buttons (row): button_yes  button_no
+//   Content (column): Question, timer (centred), Buttons (row): button_yes  button_no
 //   ControlTrans_ContraBlinds
 std::unique_ptr<Message_DisplayChange> make_display_change_dialog() {
   auto dialog = std::make_unique<Message_DisplayChange>();

@@ -14,6 +14,9 @@ std::unique_ptr<HelpDialog> make_help_dialog();
 std::unique_ptr<Message_DisplayChange> make_display_change_dialog();
 std::unique_ptr<Message_Saving> make_saving_notice();
 
+// A window of the interface: themed, at least `width` wide, centred in its area.
+void as_window(platform::Control& window, float width);
+
 // The intro every dialog plays: contra blinds that start when the dialog enters the tree.
 std::unique_ptr<ControlTrans_ContraBlinds> make_dialog_intro();
 

@@ -30,7 +30,12 @@ void PanelContainer_Themeable::_enter_tree() {
 
 void PanelContainer_Themeable::change_theme(int /*oldTheme*/, int newTheme) {
   const int theme = interface_opts() ? interface_theme() : newTheme;
-  set_background(QV::get_window_background_style(false, theme).path());
+  set_background(QV::get_window_background_style(highlighted_, theme).path());
+}
+
+void PanelContainer_Themeable::set_highlighted(bool value) {
+  highlighted_ = value;
+  set_background(QV::get_window_background_style(highlighted_, interface_theme()).path());
 }
 
 // --- FrameButton ---

@@ -20,8 +20,12 @@ class PanelContainer_Themeable : public platform::PanelContainer {
  public:
   explicit PanelContainer_Themeable(std::string name = "PanelContainer_Themeable");
 
-  // The background becomes the plain window background of the settings' current theme.
+  // The background becomes the window background of the settings' current theme: the plain one,
+  // or the highlighted one for a highlighted panel (an alert), which stays highlighted through
+  // theme changes and through moving in and out of the tree (as its transitions do).
   virtual void change_theme(int oldTheme, int newTheme);
+  void set_highlighted(bool value);
+  bool is_highlighted() const { return highlighted_; }
   // The style box of the background by name (window backgrounds from the game's styles).
   void set_background(const std::string& styleName);
   const std::string& get_background() const { return background_; }
@@ -32,6 +36,7 @@ class PanelContainer_Themeable : public platform::PanelContainer {
 
  private:
   std::string background_;
+  bool highlighted_ = false;
 };
 
 // The framed icon button of the build window: a push button with a framed look in one of eight

@@ -154,6 +154,16 @@ Error File::close() {
   return error_;
 }
 
+void File::discard() {
+  if (stream_ == nullptr) return;
+  std::fclose(stream_);
+  stream_ = nullptr;
+  if (mode_ == WRITE) {
+    ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+  }
+}
+
 void File::fail(Error error) {
   if (error_ == OK) error_ = error;
 }

@@ -41,6 +41,9 @@ class File {
   // Closes the file. In WRITE mode this is where the target is replaced; the result says whether
   // the whole file reached the disk. Returns the file's error (OK when none).
   Error close();
+  // Closes the file without replacing anything: in WRITE mode the temporary file is removed and
+  // the previous target stays as it was. For a writer that finds it cannot finish.
+  void discard();
 
   bool is_open() const { return stream_ != nullptr; }
   Error get_error() const { return error_; }

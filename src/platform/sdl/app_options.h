@@ -12,7 +12,7 @@ struct AppOptions {
   int frames = 0;           // quit after this many frames; 0 runs until the user quits
   std::string screenshot;   // write the last frame to this PNG file; empty for none
   int framesPerSecond = 60;  // the frame pacing target
-  std::optional<unsigned> seed;  // the seed of the match to open; none draws one
+  std::optional<unsigned> seed;  // opens straight onto a new match of this seed; none starts at the menu
 };
 
 inline constexpr const char* APP_USAGE = "usage: quenvar [--frames N] [--screenshot FILE] [--size WxH] [--seed N]";

@@ -93,11 +93,12 @@ GlCanvas::~GlCanvas() {
 }
 
 void GlCanvas::triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color, GLuint texture, glm::vec2 uva,
-                        glm::vec2 uvb, glm::vec2 uvc) {
+                        glm::vec2 uvb, glm::vec2 uvc, bool premultiplied) {
   if (texture == 0) texture = white_;
   const std::optional<platform::Rect2>& clip = clips_.back();
-  if (batches_.empty() || batches_.back().texture != texture || batches_.back().clip != clip) {
-    batches_.push_back(Batch{texture, clip, static_cast<GLsizei>(vertices_.size()), 0});
+  if (batches_.empty() || batches_.back().texture != texture || batches_.back().clip != clip ||
+      batches_.back().premultiplied != premultiplied) {
+    batches_.push_back(Batch{texture, clip, static_cast<GLsizei>(vertices_.size()), 0, premultiplied});
   }
   const glm::mat3& m = transforms_.back();
   auto at = [&m](glm::vec2 p) { return glm::vec2(m * glm::vec3(p, 1.0f)); };
@@ -107,9 +108,10 @@ void GlCanvas::triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color, 
   batches_.back().count += 3;
 }
 
-void GlCanvas::quad(const glm::vec2 corners[4], const glm::vec2 uvs[4], glm::vec4 color, GLuint texture) {
-  triangle(corners[0], corners[1], corners[2], color, texture, uvs[0], uvs[1], uvs[2]);
-  triangle(corners[0], corners[2], corners[3], color, texture, uvs[0], uvs[2], uvs[3]);
+void GlCanvas::quad(const glm::vec2 corners[4], const glm::vec2 uvs[4], glm::vec4 color, GLuint texture,
+                    bool premultiplied) {
+  triangle(corners[0], corners[1], corners[2], color, texture, uvs[0], uvs[1], uvs[2], premultiplied);
+  triangle(corners[0], corners[2], corners[3], color, texture, uvs[0], uvs[2], uvs[3], premultiplied);
 }
 
 void GlCanvas::draw_rect(const platform::Rect2& rect, platform::Color color, bool filled, float lineWidth) {
@@ -173,6 +175,12 @@ void GlCanvas::draw_texture_rect(const platform::Texture& texture, const platfor
   const glm::vec2 e = rect.end();
   const glm::vec2 corners[4] = {p, {e.x, p.y}, e, {p.x, e.y}};
   const glm::vec2 uvs[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
+  if (gl->premultiplied()) {
+    // The modulation is premultiplied too, so that the texel times it stays premultiplied.
+    const glm::vec4 m = to_vec4(modulate);
+    quad(corners, uvs, {glm::vec3(m) * m.a, m.a}, gl->id(), true);
+    return;
+  }
   quad(corners, uvs, to_vec4(modulate), gl->id());
 }
 
@@ -276,6 +284,8 @@ int GlCanvas::flush(int width, int height, bool topAtRowZero) {
       } else {
         glDisable(GL_SCISSOR_TEST);
       }
+      if (batch.premultiplied) glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glBindTexture(GL_TEXTURE_2D, batch.texture);
       glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
       ++calls;

@@ -55,11 +55,13 @@ class GlCanvas final : public platform::Canvas {
     std::optional<platform::Rect2> clip;
     GLsizei first = 0;
     GLsizei count = 0;
+    bool premultiplied = false;  // the texture's colours are premultiplied: blend with (1, 1 - alpha)
   };
 
   void triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color, GLuint texture = 0,
-                glm::vec2 uva = {0, 0}, glm::vec2 uvb = {0, 0}, glm::vec2 uvc = {0, 0});
-  void quad(const glm::vec2 corners[4], const glm::vec2 uvs[4], glm::vec4 color, GLuint texture);
+                glm::vec2 uva = {0, 0}, glm::vec2 uvb = {0, 0}, glm::vec2 uvc = {0, 0}, bool premultiplied = false);
+  void quad(const glm::vec2 corners[4], const glm::vec2 uvs[4], glm::vec4 color, GLuint texture,
+            bool premultiplied = false);
   GLuint font_texture(const platform::Font& font);
 
   ContextLife life_;

@@ -89,8 +89,9 @@ void GlRenderingServer::draw_target(GlRenderTarget& target, bool clear) {
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
   glViewport(0, 0, target.get_width(), target.get_height());
   if (clear) {
+    // The target holds premultiplied colours (see GlTexture::premultiplied).
     const platform::Color c = target.clearColor;
-    glClearColor(c.r, c.g, c.b, c.a);
+    glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
     glClear(GL_COLOR_BUFFER_BIT);
   }
   if (target.draw) target.draw(*targetCanvas_);

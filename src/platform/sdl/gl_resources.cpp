@@ -251,6 +251,7 @@ void apply_material(GlProgram& program, const platform::Material& material, GLui
 GlRenderTarget::GlRenderTarget(ContextLife life, int width, int height)
     : RenderTarget(width, height), life_(life) {
   texture_ = std::make_shared<GlTexture>(life, get_width(), get_height(), true, false, nullptr);
+  texture_->set_premultiplied(true);
   glGenFramebuffers(1, &fbo_);
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);

@@ -35,12 +35,18 @@ class GlTexture final : public platform::Texture {
   GLuint id() const { return id_; }
   // Replaces the pixels (an image of another size resizes the texture).
   void upload(const platform::Image& image);
+  // Whether the colours are already multiplied by their alpha. The canvas blends with alpha into
+  // render targets, so what it leaves there is premultiplied; drawing such a texture with alpha
+  // blending again would darken everything that is not opaque.
+  bool premultiplied() const { return premultiplied_; }
+  void set_premultiplied(bool value) { premultiplied_ = value; }
 
  private:
   ContextLife life_;
   GLuint id_ = 0;
   int width_;
   int height_;
+  bool premultiplied_ = false;
 };
 
 // A GPU copy of a mesh's surfaces, uploaded again when the mesh data's revision changes.

@@ -1,0 +1,103 @@
+#include "game/foundation/scene_loader.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "game/foundation/qvio.h"
+#include "platform/core/scene_tree.h"
+#include "platform/io/dir.h"
+#include "platform/io/log.h"
+#include "platform/io/translation.h"
+
+namespace qv {
+
+namespace {
+
+SceneCurtain* curtain_of(platform::Node* node) { return dynamic_cast<SceneCurtain*>(node); }
+
+SceneCurtain* curtain_in(platform::Node& scene) { return curtain_of(scene.find_node(SceneLoader::CURTAIN_NAME)); }
+
+}  // namespace
+
+SceneLoader* SceneLoader::of(const platform::SceneTree* tree) {
+  return tree ? tree->get_root()->get_node_as<SceneLoader>(NODE_NAME) : nullptr;
+}
+
+SceneLoader& SceneLoader::ensure(platform::SceneTree& tree) {
+  if (SceneLoader* loader = of(&tree)) return *loader;
+  return *tree.get_root()->add_child(std::make_unique<SceneLoader>());
+}
+
+void SceneLoader::initiate_load_scene(platform::Node* currentScene, std::string newScenePath,
+                                      platform::Node* curtainControl, std::string savedFilename) {
+  platform::SceneTree* tree = get_tree();
+  if (!tree) return;
+  platform::Weak<platform::Node> scene(currentScene);
+  platform::Weak<platform::Node> curtain(curtainControl);
+  tree->call_deferred(*this, [this, scene, curtain, path = std::move(newScenePath), name = std::move(savedFilename)] {
+    // A scene freed meanwhile has nothing left to switch away from.
+    if (!scene.is_valid()) return;
+    load_scene(scene.get(), path, curtain.get(), name);
+  });
+}
+
+void SceneLoader::load_scene(platform::Node* currentScene, const std::string& newScenePath,
+                             platform::Node* curtainControl, std::string savedFilename) {
+  platform::SceneTree* tree = get_tree();
+  if (!tree) return;
+  if (!tree->scenes().has(newScenePath) || !tree->scenes().has(SCENE_MAIN_MENU)) {
+    platform::log_format("SceneLoader: no scene \"%s\" to switch to", newScenePath.c_str());
+    if (SceneCurtain* c = curtain_of(curtainControl)) c->error_out(platform::tr("label_error"));
+    return;
+  }
+  if (!savedFilename.empty()) {
+    savedFilename = QVIO::with_save_extension(savedFilename);
+    std::vector<platform::DirEntry> entries;
+    const std::filesystem::path folder = QVIO::PATH_SAVE();
+    const platform::Error opened = folder.empty() ? platform::ERR_FILE_CANT_OPEN : platform::list_dir(folder, entries);
+    if (opened != platform::OK) {
+      if (SceneCurtain* c = curtain_of(curtainControl)) {
+        c->error_out(platform::tr_format("error_dir_noopen", {folder.string(), static_cast<int>(opened)}));
+      }
+      return;
+    }
+    const bool found = platform::is_valid_file_name(savedFilename) &&
+                       std::any_of(entries.begin(), entries.end(), [&](const platform::DirEntry& e) {
+                         return !e.isDir && e.name == savedFilename;
+                       });
+    if (!found) {
+      if (SceneCurtain* c = curtain_of(curtainControl)) c->error_out(platform::tr_format("error_file_not_found", {savedFilename}));
+      return;
+    }
+  }
+  if (currentScene && currentScene != tree->get_current_scene() && currentScene->get_parent() == tree->get_root()) {
+    tree->set_current_scene(currentScene);
+  }
+  ++switches_;
+  tree->switch_scene_now([&]() -> std::unique_ptr<platform::Node> {
+    tree->set_pause(false);
+    if (savedFilename.empty()) {
+      std::unique_ptr<platform::Node> scene = tree->scenes().instantiate(newScenePath);
+      if (scene && newScenePath != SCENE_GAME) {
+        if (SceneCurtain* c = curtain_in(*scene)) c->set_initial_intro(false);
+      }
+      return scene;
+    }
+    // The old scene is gone before the saved game is read: a failed read lands on a fresh menu.
+    std::unique_ptr<platform::Node> scene = tree->scenes().instantiate(newScenePath);
+    const platform::Error read =
+        !scene ? platform::FAILED : saveReader ? saveReader(savedFilename, *scene) : platform::FAILED;
+    if (read == platform::OK) return scene;
+    scene.reset();
+    std::unique_ptr<platform::Node> menu = tree->scenes().instantiate(SCENE_MAIN_MENU);
+    if (menu) {
+      if (SceneCurtain* c = curtain_in(*menu)) {
+        c->set_initial_intro(false);
+        c->set_error(platform::tr_format("error_file_noread", {savedFilename, static_cast<int>(read)}));
+      }
+    }
+    return menu;
+  });
+}
+
+}  // namespace qv

@@ -1,0 +1,285 @@
+#include "game/ui/menu_layouts.h"
+
+#include "game/foundation/scene_loader.h"
+#include "game/hud/curtain_control.h"
+#include "game/ui/layouts.h"
+#include "game/ui/new_game_menu.h"
+#include "platform/core/scene_registry.h"
+#include "platform/io/translation.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/picture.h"
+
+namespace qv {
+
+namespace {
+
+using platform::Button;
+using platform::HAlign;
+using platform::Label;
+using platform::LayoutPreset;
+using platform::MouseFilter;
+using platform::VBoxContainer;
+
+template <typename T, typename... A>
+T* put(platform::Node* parent, A&&... args) {
+  return parent->add_child(std::make_unique<T>(std::forward<A>(args)...));
+}
+
+// A control over the whole of its parent that lets the pointer through.
+template <typename T>
+T* area(platform::Node* parent, const char* name) {
+  auto* a = put<T>(parent, name);
+  a->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+  a->set_mouse_filter(MouseFilter::Ignore);
+  return a;
+}
+
+Button* menu_button(platform::Node* parent, const char* name, const char* captionKey, bool toggle) {
+  auto* b = put<Button>(parent, name, platform::tr(captionKey));
+  b->set_custom_minimum_size({220.0f, 38.0f});
+  b->set_toggle_mode(toggle);
+  return b;
+}
+
+Label* heading(platform::Node* parent, const char* key) {
+  auto* label = put<Label>(parent, "Heading", platform::tr(key));
+  label->set_align(HAlign::Center);
+  label->set_outline(1.0f, {0.0f, 0.0f, 0.0f, 0.6f});
+  return label;
+}
+
+}  // namespace
+
+std::unique_ptr<ControlTrans_ColumnWipe> make_window_column_wipe() {
+  auto wipe = std::make_unique<ControlTrans_ColumnWipe>();
+  wipe->playOnStart = true;
+  wipe->length = 0.5;
+  wipe->set_columns(12);
+  wipe->set_edge_size(0.06f);
+  wipe->set_colors({{0.3f, 0.7f, 1.0f, 0.9f}, {1.0f, 0.85f, 0.2f, 0.9f}});
+  return wipe;
+}
+
+std::unique_ptr<ControlTrans_CheckerWipe> make_window_checker_wipe() {
+  auto wipe = std::make_unique<ControlTrans_CheckerWipe>();
+  wipe->playOnStart = true;
+  wipe->length = 0.5;
+  wipe->set_grid({8.0f, 6.0f});
+  wipe->set_edge_size(0.05f);
+  wipe->set_edge_color({0.55f, 0.8f, 1.0f, 0.9f});
+  return wipe;
+}
+
+// MainMenu (full screen)
+//   Background               dark, full screen (the drifting particles go here)
+//   TitleArea (top, 150 high)
+//     Title                  the game's name, centred, hidden until its delay; child blinds
+//   Buttons (column, left)   Button_New  Button__Prologue  Button_Load  Button_Options  Button_Credits
+//                            (toggle buttons)  Button_Quit  Web_Address
+//   Version (bottom right)   "v1.2.0"
+//   WindowArea (right of the buttons, centring)
+//   DialogArea (full screen, centring)
+//   CurtainArea (full screen)
+//     CurtainControl         reveals the menu by itself; the logo or, after a failed load, "label_error"
+std::unique_ptr<MainMenu> make_main_menu(bool initialIntro) {
+  auto menu = std::make_unique<MainMenu>();
+  MainMenu& m = *menu;
+  m.set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+  m.set_mouse_filter(MouseFilter::Ignore);
+  auto* background = area<platform::ColorRect>(&m, "Background");
+  background->set_frame_color({0.03f, 0.05f, 0.1f, 1.0f});
+
+  auto* titleArea = area<platform::Control>(&m, "TitleArea");
+  titleArea->set_anchors_and_offsets_preset(LayoutPreset::TopWide);
+  titleArea->set_offsets(0.0f, 30.0f, 0.0f, 150.0f);
+  m.title = area<Label>(titleArea, "Title");
+  m.title->set_text(platform::tr("label_game_title"));
+  m.title->set_align(HAlign::Center);
+  m.title->set_valign(platform::VAlign::Center);
+  m.title->set_font_color({1.0f, 0.85f, 0.2f, 1.0f});
+  m.title->set_outline(2.0f, {0.0f, 0.0f, 0.0f, 0.8f});
+  auto* titleBlinds = put<ControlTrans_Blinds>(m.title);
+  titleBlinds->length = 0.8;
+  titleBlinds->set_num_blades(10);
+  titleBlinds->set_edge_size(0.05f);
+  titleBlinds->set_edge_color({1.0f, 0.85f, 0.2f, 1.0f});
+
+  auto* column = put<VBoxContainer>(&m, "Buttons");
+  column->set_offsets(48.0f, 190.0f, 268.0f, 560.0f);
+  column->add_constant_override("separation", 10.0f);
+  m.buttonColumn = column;
+  m.button_new = menu_button(column, "Button_New", "label_new_game", true);
+  m.button_prologue = menu_button(column, "Button__Prologue", "label_prologue", true);
+  m.button_load = menu_button(column, "Button_Load", "label_load_game", true);
+  m.button_options = menu_button(column, "Button_Options", "label_options", true);
+  m.button_credits = menu_button(column, "Button_Credits", "label_credits", true);
+  auto* quit = menu_button(column, "Button_Quit", "label_quit", false);
+  auto* web = menu_button(column, "Web_Address", "label_web_address", false);
+  m.button_new->toggled.connect(&m, &MainMenu::_new);
+  m.button_prologue->toggled.connect(&m, &MainMenu::_prologue);
+  m.button_load->toggled.connect(&m, &MainMenu::_load);
+  m.button_options->toggled.connect(&m, &MainMenu::_options);
+  m.button_credits->toggled.connect(&m, &MainMenu::_credits);
+  quit->pressed.connect(&m, &MainMenu::_quit);
+  web->pressed.connect(&m, &MainMenu::_on_Web_Address_pressed);
+
+  m.version = put<Label>(&m, "Version");
+  m.version->set_anchor(platform::SIDE_LEFT, 1.0f);
+  m.version->set_anchor(platform::SIDE_TOP, 1.0f);
+  m.version->set_anchor(platform::SIDE_RIGHT, 1.0f);
+  m.version->set_anchor(platform::SIDE_BOTTOM, 1.0f);
+  m.version->set_offsets(-120.0f, -32.0f, -16.0f, -8.0f);
+  m.version->set_align(HAlign::Right);
+  m.version->set_font_color({0.7f, 0.75f, 0.85f, 1.0f});
+
+  m.windowArea = area<platform::CenterContainer>(&m, "WindowArea");
+  m.windowArea->set_offsets(290.0f, 150.0f, -20.0f, -20.0f);
+  m.dialogs = area<platform::CenterContainer>(&m, "DialogArea");
+  m.curtainArea = area<platform::Control>(&m, "CurtainArea");
+  m.curtainArea->set_pause_mode(platform::PauseMode::Process);
+  m.curtainArea->add_child(make_curtain_control(false, true, initialIntro));
+  return menu;
+}
+
+// Prologue (themed window, 640 wide)
+//   Content (column): Heading "label_prologue", Text (rich text, the story), Buttons: Close
+//   ControlTrans_CheckerWipe  the intro
+std::unique_ptr<MenuWindow> make_prologue() {
+  auto window = std::make_unique<MenuWindow>("Prologue");
+  as_window(*window, 640.0f);
+  auto* content = put<VBoxContainer>(window.get(), "Content");
+  content->add_constant_override("separation", 12.0f);
+  heading(content, "label_prologue");
+  auto* text = put<platform::RichTextLabel>(content, "Text");
+  text->set_custom_minimum_size({600.0f, 0.0f});
+  text->set_bbcode(platform::tr("message_prologue"));
+  auto* close = put<Button>(content, "Close", platform::tr("label_close"));
+  close->set_h_size_flags(platform::SIZE_SHRINK_CENTER);
+  close->set_custom_minimum_size({110.0f, 0.0f});
+  MenuWindow* raw = window.get();
+  close->pressed.connect(*raw, [raw] { raw->close(); });
+  window->add_child(make_window_checker_wipe());
+  return window;
+}
+
+// Credits (themed window, 560 wide)
+//   Content (column)
+//     Heading "label_credits"
+//     Frame (clips, 300 high)
+//       Roll (column)        one label per credit line, rolled upwards
+//     Buttons (row): Address ("label_web_address"), Close
+//   ControlTrans_CheckerWipe  the intro
+std::unique_ptr<Credits> make_credits() {
+  auto window = std::make_unique<Credits>();
+  as_window(*window, 560.0f);
+  auto* content = put<VBoxContainer>(window.get(), "Content");
+  content->add_constant_override("separation", 12.0f);
+  heading(content, "label_credits");
+  auto* frame = put<platform::Control>(content, "Frame");
+  frame->set_custom_minimum_size({520.0f, 300.0f});
+  frame->set_clip_contents(true);
+  auto* roll = put<VBoxContainer>(frame, "Roll");
+  roll->set_anchor(platform::SIDE_RIGHT, 1.0f);
+  roll->add_constant_override("separation", 6.0f);
+  for (const char* key : {"message_credits_game", "message_credits_code", "message_credits_sound",
+                          "message_credits_thanks"}) {
+    auto* line = put<Label>(roll, "Line", platform::tr(key));
+    line->set_align(HAlign::Center);
+    line->set_autowrap(true);
+  }
+  window->roll = roll;
+  auto* buttons = put<platform::HBoxContainer>(content, "Buttons");
+  buttons->set_alignment(platform::BoxContainer::Alignment::Center);
+  buttons->add_constant_override("separation", 16.0f);
+  auto* address = put<Button>(buttons, "Address", platform::tr("label_web_address"));
+  auto* close = put<Button>(buttons, "Close", platform::tr("label_close"));
+  Credits* raw = window.get();
+  address->pressed.connect(raw, &Credits::_on_address_pressed);
+  close->pressed.connect(*raw, [raw] { raw->close(); });
+  window->add_child(make_window_checker_wipe());
+  return window;
+}
+
+// NewGameMenu (themed window, 560 wide)
+//   Content (column)
+//     Heading "label_create_game"
+//     Options (grid, 2 columns: caption | control)
+//       label_map_size      map_dimensions (option list)   label_players  players (label)
+//       label_cloud_colors  cloud_colors (pictures)        label_difficulty  difficulty
+//       label_asteroids     asteroid_amount                label_stars    star_amount
+//       label_player_color  player (pictures)              label_handle   playerHandle (10 characters)
+//       allvis  nofog  alliedai  showtutorial (check boxes, one per row)
+//     ButtonRow (row): Start  Randomize  Cancel  Help
+//   ControlTrans_ColumnWipe  the intro
+std::unique_ptr<NewGameMenu> make_new_game_menu() {
+  auto window = std::make_unique<NewGameMenu>();
+  NewGameMenu& w = *window;
+  as_window(w, 560.0f);
+  auto* content = put<VBoxContainer>(&w, "Content");
+  content->add_constant_override("separation", 12.0f);
+  heading(content, "label_create_game");
+  auto* grid = put<platform::GridContainer>(content, "Options");
+  grid->set_columns(2);
+  grid->add_constant_override("hseparation", 18.0f);
+  grid->add_constant_override("vseparation", 8.0f);
+  const auto caption = [grid](const char* key) { put<Label>(grid, key, platform::tr(key)); };
+  const auto list = [grid](const char* name) {
+    auto* l = put<platform::OptionButton>(grid, name);
+    l->set_custom_minimum_size({220.0f, 0.0f});
+    return l;
+  };
+  caption("label_map_size");
+  w.map_dimensions = list("map_dimensions");
+  caption("label_players");
+  w.players = put<Label>(grid, "players");
+  caption("label_cloud_colors");
+  w.cloud_colors = list("cloud_colors");
+  caption("label_difficulty");
+  w.difficulty = list("difficulty");
+  caption("label_asteroids");
+  w.asteroid_amount = list("asteroid_amount");
+  caption("label_stars");
+  w.star_amount = list("star_amount");
+  caption("label_player_color");
+  w.player = list("player");
+  caption("label_handle");
+  w.playerHandle = put<platform::LineEdit>(grid, "playerHandle");
+  w.playerHandle->set_max_length(NewGameMenu::HANDLE_LENGTH);
+  const auto check = [content](const char* name, const char* key) {
+    return put<platform::CheckBox>(content, name, platform::tr(key));
+  };
+  w.allvis = check("allvis", "label_all_visible");
+  w.nofog = check("nofog", "label_fog_of_war");
+  w.alliedai = check("alliedai", "label_allied_ai");
+  w.showtutorial = check("showtutorial", "label_show_tutorial");
+  auto* buttons = put<platform::HBoxContainer>(content, "ButtonRow");
+  buttons->set_alignment(platform::BoxContainer::Alignment::Center);
+  buttons->add_constant_override("separation", 12.0f);
+  w.buttonRow = buttons;
+  auto* start = put<Button>(buttons, "Start", platform::tr("label_start"));
+  auto* randomize = put<Button>(buttons, "Randomize", platform::tr("label_randomize"));
+  auto* cancel = put<Button>(buttons, "Cancel", platform::tr("label_cancel"));
+  auto* help = put<Button>(buttons, "Help", platform::tr("label_help"));
+  start->pressed.connect(&w, &NewGameMenu::_start);
+  randomize->pressed.connect(&w, &NewGameMenu::_randomize);
+  cancel->pressed.connect(&w, &NewGameMenu::_cancel);
+  help->button_up.connect(&w, &NewGameMenu::_on_help_button_button_up);
+  w.map_dimensions->item_selected.connect(&w, &NewGameMenu::_on_dimension_selected);
+  for (platform::OptionButton* l : {w.cloud_colors, w.difficulty, w.asteroid_amount, w.star_amount, w.player}) {
+    l->item_selected.connect(w, [&w](int) { w._click(); });
+  }
+  for (platform::CheckBox* c : {w.allvis, w.nofog, w.alliedai, w.showtutorial}) {
+    c->toggled.connect(w, [&w](bool) { w._click(); });
+  }
+  w.add_child(make_window_column_wipe());
+  return window;
+}
+
+void register_menu_scenes(platform::SceneRegistry& scenes) {
+  scenes.add(SceneLoader::SCENE_MAIN_MENU, [] { return make_main_menu(true); });
+  scenes.add(MainMenu::SCENE_PROLOGUE, [] { return make_prologue(); });
+  scenes.add(MainMenu::SCENE_CREDITS, [] { return make_credits(); });
+  scenes.add(MainMenu::SCENE_NEW_GAME, [] { return make_new_game_menu(); });
+}
+
+}  // namespace qv

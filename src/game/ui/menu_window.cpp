@@ -1,0 +1,123 @@
+#include "game/ui/menu_window.h"
+
+#include "game/foundation/qv.h"
+#include "platform/core/scene_tree.h"
+
+namespace qv {
+
+const std::array<OptsVector2i, 11>& menu_color_combos() {
+  static const std::array<OptsVector2i, 11> combos{{
+      {QV::ARENA_BLUE, QV::ARENA_CYAN},
+      {QV::ARENA_CYAN, QV::ARENA_GREEN},
+      {QV::ARENA_PURPLE, QV::ARENA_GREEN},
+      {QV::ARENA_PURPLE, QV::ARENA_BLUE},
+      {QV::ARENA_BLUE, QV::ARENA_GREEN},
+      {QV::ARENA_PURPLE, QV::ARENA_RED},
+      {QV::ARENA_ORANGE, QV::ARENA_CYAN},
+      {QV::ARENA_RED, QV::ARENA_YELLOW},
+      {QV::ARENA_ORANGE, QV::ARENA_RED},
+      {QV::ARENA_ORANGE, QV::ARENA_YELLOW},
+      {QV::ARENA_BROWN, QV::ARENA_ORANGE},
+  }};
+  return combos;
+}
+
+namespace {
+
+constexpr int STRIP_WIDTH = 148;
+constexpr int STRIP_HEIGHT = 16;
+
+std::array<std::uint8_t, 4> bytes(platform::Color c) {
+  return {platform::to_byte(c.r), platform::to_byte(c.g), platform::to_byte(c.b), 255};
+}
+
+}  // namespace
+
+std::vector<platform::ImageTextureRef> make_cloud_gradients() {
+  std::vector<platform::ImageTextureRef> out;
+  for (const OptsVector2i& pair : menu_color_combos()) {
+    const platform::Color a = QV::get_arena_color(pair.x);
+    const platform::Color b = QV::get_arena_color(pair.y);
+    platform::Image image(STRIP_WIDTH, STRIP_HEIGHT);
+    for (int x = 0; x < STRIP_WIDTH; ++x) {
+      const float t = static_cast<float>(x) / static_cast<float>(STRIP_WIDTH - 1);
+      const platform::Color mix{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f};
+      for (int y = 0; y < STRIP_HEIGHT; ++y) image.set_pixel(x, y, bytes(mix));
+    }
+    out.push_back(platform::ImageTexture::from_image(std::move(image)));
+  }
+  return out;
+}
+
+std::vector<platform::ImageTextureRef> make_player_color_strips() {
+  std::vector<platform::ImageTextureRef> out;
+  for (int color = 0; color < 7; ++color) {
+    platform::Image image(STRIP_WIDTH, STRIP_HEIGHT);
+    platform::Color c = QV::get_player_color(color);
+    c.a = 1.0f;
+    image.fill(c);
+    out.push_back(platform::ImageTexture::from_image(std::move(image)));
+  }
+  return out;
+}
+
+MenuWindow::MenuWindow(std::string name) : PanelContainer_Themeable(std::move(name)) {}
+
+void MenuWindow::_ready() {
+  PanelContainer_Themeable::_ready();
+  if (!inAnim.get()) {
+    for (platform::Node* child : get_children()) {
+      if (auto* t = dynamic_cast<ControlTransition*>(child)) {
+        inAnim = platform::Weak<ControlTransition>(t);
+        break;
+      }
+    }
+  }
+  ControlTransition* in = inAnim.get();
+  if (!in) {
+    animating = false;
+    return;
+  }
+  if (!outAnim) outAnim = in->duplicate();
+  in->set_callback(MethodRef(this, "_display", &MenuWindow::_display));
+}
+
+void MenuWindow::_display(ControlTransition* /*transition*/) {
+  animating = false;
+  inAnim.reset();
+}
+
+void MenuWindow::close() {
+  if (closing_) return;
+  closing_ = true;
+  if (menuControl && menuControl->menu.get() == this) menuControl->menu.reset();
+  if (platform::BaseButton* button = hostButton.get()) button->set_pressed(false);
+  if (ControlTransition* in = inAnim.get()) {
+    // Still coming in: the window goes at once, with its intro.
+    in->playOnStart = false;
+    in->pause();
+    if (in->is_ancestor_of(this)) in->queue_free();
+    else queue_free();
+    return;
+  }
+  animating = true;
+  if (!outAnim) {
+    queue_free();
+    return;
+  }
+  outAnim->set_reverse(true);
+  outAnim->reattach = false;
+  outAnim->set_callback(MethodRef());
+  outAnim->set_control(this);
+  ControlTransition::play_owned(std::move(outAnim));
+}
+
+void MenuWindow::_input(const platform::InputEvent& event) {
+  if (disabled_ || animating || closing_) return;
+  platform::SceneTree* tree = get_tree();
+  if (!tree || !tree->get_input().event_is_action_released(event, "ui_cancel")) return;
+  tree->set_input_as_handled();
+  close();
+}
+
+}  // namespace qv

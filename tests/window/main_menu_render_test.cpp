@@ -1,0 +1,108 @@
+// The main menu on screen, on SDL's offscreen driver: the curtain with the logo at the first
+// start, then the menu with its title, its button column and the new-game window.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "game/foundation/opts.h"
+#include "game/foundation/scene_loader.h"
+#include "game/hud/curtain_control.h"
+#include "game/hud/game_scenes.h"
+#include "game/ui/main_menu.h"
+#include "game/ui/new_game_menu.h"
+#include "game/ui/styles.h"
+#include "platform/sdl/app.h"
+#include "platform/ui/gui.h"
+#include "support/data_home.h"
+
+namespace {
+
+using Pixel = std::array<std::uint8_t, 4>;
+
+class MainMenuOnScreen : public qvtest::DataHomeTest {
+ protected:
+  static constexpr int W = 1280;
+  static constexpr int H = 720;
+
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::sdl::AppOptions options;
+    options.width = W;
+    options.height = H;
+    app_ = std::make_unique<platform::sdl::App>(options);
+    gui_ = std::make_unique<platform::Gui>(app_->scene_tree(), app_->rendering_server(), glm::vec2{W, H});
+    qv::set_interface_opts(&settings_);
+    qv::register_game_scenes(app_->scene_tree(), settings_, 5u, &app_->rendering_server());
+    platform::SceneTree& tree = app_->scene_tree();
+    tree.switch_scene_now([&tree] { return tree.scenes().instantiate(qv::SceneLoader::SCENE_MAIN_MENU); });
+    menu_ = dynamic_cast<qv::MainMenu*>(tree.get_current_scene());
+    ASSERT_NE(menu_, nullptr);
+  }
+  void TearDown() override {
+    gui_.reset();
+    qv::set_interface_opts(nullptr);
+  }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) app_->scene_tree().iteration(1.0 / 60.0);
+  }
+  platform::Image frame() {
+    platform::RenderingServer& r = app_->rendering_server();
+    r.begin_frame(W, H);
+    gui_->draw(r.get_canvas());
+    r.end_frame();
+    return r.screenshot();
+  }
+  // Pixels in the rectangle that match `test`.
+  template <typename F>
+  static int count(const platform::Image& image, int x0, int y0, int x1, int y1, F test) {
+    int n = 0;
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, image.width);
+    y1 = std::min(y1, image.height);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += test(image.pixel(x, y)) ? 1 : 0;
+    return n;
+  }
+  static bool yellow(Pixel p) { return p[0] > 200 && p[1] > 160 && p[2] < 120; }
+  static bool light(Pixel p) { return p[0] > 180 && p[1] > 180 && p[2] > 180; }
+
+  qv::Opts settings_{nullptr, "Linux"};
+  std::unique_ptr<platform::sdl::App> app_;
+  std::unique_ptr<platform::Gui> gui_;
+  qv::MainMenu* menu_ = nullptr;
+};
+
+TEST_F(MainMenuOnScreen, TheLogoFirstThenTheTitleButtonsAndTheNewGameWindow) {
+  frames(30);
+  const platform::Image logo = frame();
+  EXPECT_EQ(logo.pixel(5, 5), (Pixel{5, 8, 18, 255})) << "the curtain covers the corners";
+  EXPECT_GT(count(logo, W / 2 - 100, H / 2 - 100, W / 2 + 100, H / 2 + 100, yellow), 2000) << "the logo's ring";
+  EXPECT_EQ(count(logo, 40, 180, 280, 520, light), 0) << "no buttons through the curtain";
+
+  frames(300);  // the intro's 2.0 s, its wipe, and the title's 4.5 s
+  ASSERT_TRUE(menu_->is_title_shown());
+  frames(60);
+  const platform::Image idle = frame();
+  EXPECT_GT(count(idle, W / 2 - 200, 30, W / 2 + 200, 150, yellow), 1000) << "the title";
+  EXPECT_GT(count(idle, 48, 190, 268, 228, light), 4000) << "the new-game button";
+  EXPECT_EQ(count(idle, 300, 200, W - 20, H - 60, light), 0) << "no window open";
+
+  menu_->button_new->set_pressed(true);
+  frames(60);
+  auto* window = dynamic_cast<qv::NewGameMenu*>(menu_->menu.get());
+  ASSERT_NE(window, nullptr);
+  const platform::Image open = frame();
+  const platform::Rect2 r = window->get_global_rect();
+  EXPECT_GT(r.size.x, 400.0f);
+  const int panel = count(open, static_cast<int>(r.position.x), static_cast<int>(r.position.y),
+                          static_cast<int>(r.position.x + r.size.x), static_cast<int>(r.position.y + r.size.y), light);
+  EXPECT_GT(panel, static_cast<int>(r.size.x * r.size.y) / 3) << "the new-game window stands there";
+}
+
+}  // namespace
