@@ -51,7 +51,7 @@ void main() {
     vec2 swirl = vec2(noise(vec3(p * 1.7, z + 5.0)), noise(vec3(p * 1.7 + 9.3, z + 11.0))) - 0.5;
     lookup += swirl * 2.0 * warp * texelSize;
   }
-  vec3 c = texture(tex, lookup).rgb * (0.55 + 0.9 * n) * 1.6;
+  vec3 c = texture(tex, lookup).rgb * (0.55 + 0.9 * n) * 1.3;
   c *= edge_fade(v_uv.x, paddingWidth) * edge_fade(v_uv.y, paddingHeight);
 
   vec4 mask = texture(mask_tex, v_uv);
