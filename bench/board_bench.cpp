@@ -1,13 +1,16 @@
 // The board's presentation work that follows the match: the fog mask's first full paint and a
-// frame's partial repaint on a 64 x 64 board, and the territory ribbon of a 500-tile territory.
+// frame's partial repaint on a 64 x 64 board, the territory ribbon of a 500-tile territory, and
+// the dust clouds' one painting of a 64 x 64 board and their per-frame drift.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "game/board/cloud_control.h"
 #include "game/board/cyclic_curve.h"
 #include "game/board/fog_control.h"
+#include "game/foundation/opts.h"
 #include "game/match/game.h"
 #include "game/match/territory_generator.h"
 #include "board/fog_fixture.h"
@@ -85,5 +88,29 @@ void BM_TerritoryRibbon500Tiles(benchmark::State& state) {
   state.counters["surfaces"] = static_cast<double>(curves.size());
 }
 BENCHMARK(BM_TerritoryRibbon500Tiles)->Unit(benchmark::kMicrosecond);
+
+// The nebula of a 64 x 64 board that is all cloud, painted once per match.
+void BM_CloudPaint64x64(benchmark::State& state) {
+  MatchFixture match(64, 64, 2, 7, [](int x, int y) { return qvtest::TileTerrain{(x + y) % 2, x == y, false}; });
+  qv::CloudControl clouds(qv::Opts::QUALITY_HIGH);
+  clouds.set_arena(match.game->arena);
+  CountingCanvas canvas;
+  for (auto _ : state) clouds.blocks->draw(canvas);
+  benchmark::DoNotOptimize(canvas.polygons);
+}
+BENCHMARK(BM_CloudPaint64x64)->Unit(benchmark::kMicrosecond);
+
+// What the clouds cost a frame once the image is taken: the drift of the offset and the swinging
+// time at the highest quality (two parameter updates).
+void BM_CloudDriftFrame(benchmark::State& state) {
+  qv::CloudPlane plane;
+  plane.cloudQuality = qv::Opts::QUALITY_XHIGH;
+  plane.set_material(std::make_shared<platform::Material>("cloud"));
+  for (auto _ : state) {
+    plane.drift(1.0 / 60.0);
+    benchmark::DoNotOptimize(plane.get_drift_offset());
+  }
+}
+BENCHMARK(BM_CloudDriftFrame);
 
 }  // namespace

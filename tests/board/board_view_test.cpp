@@ -80,13 +80,14 @@ TEST_F(NewMatchOnScreen, EachFrameSubmitsTheBoardAndTheUnitsTheLocalPlayerSees) 
   EXPECT_EQ(static_cast<int>(draws.size()), view->submitted());
 
   const qv::ResourceRegistry& resources = qv::ResourceRegistry::game();
-  int grid = 0, rocks = 0, starBodies = 0, glows = 0, units = 0, markers = 0, outlines = 0;
+  int grid = 0, rocks = 0, starBodies = 0, glows = 0, units = 0, markers = 0, outlines = 0, clouds = 0;
   for (const auto& d : draws) {
     if (d.material == resources.get_material(qv::paths::GRID_MAT)) ++grid;
     else if (d.material == resources.get_material(view->asteroids->AST_MAT)) ++rocks;
     else if (d.material == view->stars->starMat1 || d.material == view->stars->starMat2) ++starBodies;
     else if (d.material->get_shader() == "glow") ++glows;
     else if (d.material->get_shader() == "territory") ++outlines;
+    else if (d.material->get_shader() == "cloud") ++clouds;
     else if (d.material->has_shader_param("albedo_paint")) ++units;
     else if (d.material->get_shader() == "range_indicator") continue;  // the selected unit's highlight
     else ++markers;
@@ -96,6 +97,7 @@ TEST_F(NewMatchOnScreen, EachFrameSubmitsTheBoardAndTheUnitsTheLocalPlayerSees) 
   EXPECT_EQ(starBodies, view->stars->get_child_count());
   EXPECT_EQ(glows, starBodies);
   EXPECT_EQ(markers, 2) << "the hover and the selection markers";
+  EXPECT_EQ(clouds, 0) << "without a renderer the dust clouds have no image and draw nothing";
   EXPECT_LE(outlines, static_cast<int>(game->get_players().size())) << "one territory outline a faction";
 
   int seen = 0;

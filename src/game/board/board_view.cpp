@@ -3,6 +3,7 @@
 #include "game/board/asteroid_control.h"
 #include "game/board/camera_control.h"
 #include "game/board/fx/fx_control.h"
+#include "game/board/cloud_control.h"
 #include "game/board/fog_control.h"
 #include "game/board/grid_control.h"
 #include "game/board/mouse_control.h"
@@ -30,6 +31,12 @@ BoardView::BoardView(Game& game, const Opts& settings, platform::RenderingServer
   fog->set_arena(&arena_);
   fog->set_rendering(rendering);
   add_to_group("fog_init_notify");
+  add_to_group("star_init_notify");
+  clouds = arena_.add_child(std::make_unique<CloudControl>(settings.cloudQuality()));
+  clouds->set_arena(&arena_);
+  clouds->set_fog(fog);
+  clouds->set_rendering(rendering);
+  clouds->set_random(&game.cosmeticRandom);
   grid = arena_.add_child(std::make_unique<GridControl>());
   asteroids = arena_.add_child(std::make_unique<AsteroidControl>());
   stars = arena_.add_child(std::make_unique<StarControl>(settings.starQuality()));
@@ -86,6 +93,7 @@ void BoardView::game_loaded(LevelGenerator& mapGen) {
 
 void BoardView::_process(double delta) {
   map_ready();
+  if (!clouds->is_inside_tree()) clouds->animate(delta);
   if (!stars->is_inside_tree()) stars->animate(delta, camera->cam->get_global_position());
   if (!mouse->is_inside_tree()) mouse->pinch_step();
   if (!boundaries->is_inside_tree()) boundaries->refresh();
@@ -101,6 +109,10 @@ void BoardView::fog_initialized(const FogMaskParams& fogParams) {
     apply_fog_mask(*grid_material, fog_);
   }
   stars->set_fog(fog_);
+}
+
+void BoardView::stars_initialized(platform::Node* starControl) {
+  if (!clouds->is_inside_tree()) clouds->stars_initialized(starControl);
 }
 
 void BoardView::_unhandled_input(const platform::InputEvent& event) {

@@ -18,6 +18,7 @@ namespace qv {
 class Arena;
 class AsteroidControl;
 class CameraControl;
+class CloudControl;
 class FogControl;
 class Game;
 class GridControl;
@@ -28,16 +29,16 @@ class StarControl;
 class TerritoryBoundaries;
 
 // The board on screen ("BoardView" under the match root). It puts the board's presentation nodes
-// in place before the map is generated (under the board: "FogControl", "GridControl",
-// "AsteroidControl", "StarControl", "Boundaries" and "MouseControl"; under the root:
-// "CameraControl"), starts the camera and the board input when loading ends, and draws the match
+// in place before the map is generated (under the board: "FogControl", "CloudControl",
+// "GridControl", "AsteroidControl", "StarControl", "Boundaries" and "MouseControl"; under the
+// root: "CameraControl"), starts the camera and the board input when loading ends, and draws the match
 // each frame: every mesh of the match root's and the board's subtrees through the camera, units in
 // their factions' colours (each unit material a copy of this match's, carrying the fog mask),
 // units of other factions only where the local player sees them.
 //
 // The board's own nodes get their per-frame and input calls from this node when the board is not
 // inside the tree itself.
-class BoardView : public platform::Node, public FinishLoadListener, public FogInitListener {
+class BoardView : public platform::Node, public FinishLoadListener, public FogInitListener, public StarsInitListener {
  public:
   // The match root must hold its board already. The fog mask's targets are made with `rendering`
   // (none: a mask without a texture, which shows everything).
@@ -54,6 +55,8 @@ class BoardView : public platform::Node, public FinishLoadListener, public FogIn
 
   // The fog mask exists: its values go onto the unit materials, the grid and the stars.
   void fog_initialized(const FogMaskParams& fog) override;
+  // The stars stand: the dust clouds are painted (the board outside the tree hears it here).
+  void stars_initialized(platform::Node* starControl) override;
 
   CameraControl* camera = nullptr;
   MouseControl* mouse = nullptr;
@@ -61,6 +64,7 @@ class BoardView : public platform::Node, public FinishLoadListener, public FogIn
   AsteroidControl* asteroids = nullptr;
   StarControl* stars = nullptr;
   FogControl* fog = nullptr;
+  CloudControl* clouds = nullptr;
   TerritoryBoundaries* boundaries = nullptr;
 
  protected:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/board/board_image.h"
 #include "game/foundation/qv.h"
 #include "game/match/game.h"
 #include "game/match/qvtile.h"
@@ -39,26 +40,9 @@ platform::Color fog_tile_color(const QVTile& tile, int localPlayer) {
 FogBlocks::FogBlocks() : Node("FogBlocks") { set_process(false); }
 
 std::array<glm::vec2, 6> FogBlocks::hexagon(const QVTile& tile) const {
-  // The targets take the whole pixels of the computed size: the hexagons are squeezed by the
-  // dropped fraction, so that texture coordinates computed with the unrounded size (as the
-  // materials do) land on the hexagon of their tile.
-  glm::vec2 squeeze(1.0f);
-  if (control_ != nullptr) {
-    const double w = control_->get_mask_width();
-    const double h = control_->get_mask_height();
-    if (w >= 1.0 && h >= 1.0) squeeze = {static_cast<float>(std::floor(w) / w), static_cast<float>(std::floor(h) / h)};
-  }
-  const double cx = tile.get_tex_x(FogControl::PIX_WIDTH);
-  const double cy = tile.get_tex_y(FogControl::PIX_HEIGHT);
-  const double half = FogControl::PIX_WIDTH * 0.5;
-  const double quarter = FogControl::PIX_WIDTH * 0.25;
-  const double hh = FogControl::PIX_HEIGHT * 0.5;
-  const double corners[6][2] = {{-half, 0.0}, {-quarter, -hh}, {quarter, -hh}, {half, 0.0}, {quarter, hh}, {-quarter, hh}};
-  std::array<glm::vec2, 6> out{};
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    out[i] = glm::vec2(static_cast<float>(cx + corners[i][0]), static_cast<float>(cy + corners[i][1])) * squeeze;
-  }
-  return out;
+  const double w = control_ != nullptr ? control_->get_mask_width() : 0.0;
+  const double h = control_ != nullptr ? control_->get_mask_height() : 0.0;
+  return board_hexagon(tile, FogControl::PIX_WIDTH, FogControl::PIX_HEIGHT, w, h);
 }
 
 void FogBlocks::paint(platform::Canvas& canvas, QVTile& tile) const {
@@ -149,16 +133,11 @@ void FogControl::map_initialized() {
   if (rendering_ != nullptr) {
     // The raw mask first: targets are drawn in the order they were made, so the blur of a frame
     // reads the raw image of the same frame.
-    fogView->target = rendering_->create_render_target(width, height);
-    fogView->target->clearColor = clear;
-    fogView->target->clearMode = platform::RenderTarget::ClearMode::NEXT_ONLY;
-    fogView->target->updateMode = platform::RenderTarget::UpdateMode::ONCE;
-    fogView->target->draw = [this](platform::Canvas& canvas) { blocks->draw(canvas); };
-    fogBlurView->target = rendering_->create_render_target(width, height);
-    fogBlurView->target->clearColor = clear;
-    fogBlurView->target->clearMode = platform::RenderTarget::ClearMode::NEXT_ONLY;
-    fogBlurView->target->updateMode = platform::RenderTarget::UpdateMode::ONCE;
-    fogBlurView->target->draw = [this](platform::Canvas& canvas) { draw_blur(canvas); };
+    fogView->target = make_board_target(*rendering_, width, height, clear, platform::RenderTarget::ClearMode::NEXT_ONLY,
+                                        [this](platform::Canvas& canvas) { blocks->draw(canvas); });
+    fogBlurView->target = make_board_target(*rendering_, width, height, clear,
+                                            platform::RenderTarget::ClearMode::NEXT_ONLY,
+                                            [this](platform::Canvas& canvas) { draw_blur(canvas); });
   }
   initialized = true;
   notify_group();
@@ -168,16 +147,7 @@ void FogControl::draw_blur(platform::Canvas& canvas) const {
   if (!fogView->target) return;
   const platform::TextureRef raw = fogView->target->get_texture();
   if (!raw) return;
-  const glm::vec2 size = raw->get_size();
-  const platform::Rect2 whole{{0.0f, 0.0f}, size};
-  int copies = 0;
-  for (const float dy : BLUR_SHIFTS) {
-    for (const float dx : BLUR_SHIFTS) {
-      ++copies;
-      const platform::Rect2 source{{dx, dy}, size};
-      canvas.draw_texture_rect(*raw, whole, source, platform::Color{1.0f, 1.0f, 1.0f, 1.0f / static_cast<float>(copies)});
-    }
-  }
+  draw_mean_blur(canvas, *raw, BLUR_SHIFTS);
 }
 
 void FogControl::update(QVTile& tile) {

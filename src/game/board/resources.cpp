@@ -53,6 +53,21 @@ MaterialRef star_material(int octaves, bool animatedDetail) {
   return m;
 }
 
+// The nebula under the board: light added to the space behind everything else. Its noise layers
+// (octaves), the swirl of the image lookup by the noise (warp, in image pixels) and whether the
+// noise moves with "time" grow with the quality.
+MaterialRef cloud_material(int octaves, float warp, bool animated) {
+  MaterialRef m = material("cloud");
+  m->set_shader_param("octaves", octaves);
+  m->set_shader_param("warp", warp);
+  m->set_shader_param("animated", animated ? 1 : 0);
+  m->blend = BlendMode::ADDITIVE;
+  m->depthWrite = false;
+  m->cull = CullMode::NONE;
+  m->renderPriority = -2;
+  return m;
+}
+
 MaterialRef unit_material(bool mobile, bool ghost, float paint) {
   MaterialRef m = material("lit");
   m->set_shader_param("albedo", PColor{0.62f, 0.64f, 0.68f, 1.0f});
@@ -165,6 +180,12 @@ void ResourceRegistry::add_builtins() {
   glow->depthWrite = false;
   glow->cull = CullMode::NONE;
   add_material(paths::STAR_GLOW, glow);
+
+  // The dust clouds, by cloud quality.
+  add_material(paths::CLOUD_LOW, cloud_material(1, 0.0f, false));
+  add_material(paths::CLOUD_MED, cloud_material(2, 3.0f, false));
+  add_material(paths::CLOUD_HIGH, cloud_material(3, 4.0f, true));
+  add_material(paths::CLOUD_XHIGH, cloud_material(4, 5.0f, true));
 
   // Territory outlines: a soft ribbon drawn over the board, tinted per faction.
   MaterialRef territory = material("territory");

@@ -77,6 +77,10 @@ inline constexpr const char* SELECT_MAT = "models/HexTile/HexSelectMat";
 inline constexpr const char* MARKER_MESH = "models/HexTile/HexMarker/mesh";
 inline constexpr const char* RANGE_INDICATOR_MAT = "materials/range_indicator";
 inline constexpr const char* MOVE_INDICATOR_MAT = "materials/move_indicator";
+inline constexpr const char* CLOUD_LOW = "materials/fx/cloud/Cloud_Low";
+inline constexpr const char* CLOUD_MED = "materials/fx/cloud/Cloud_Med";
+inline constexpr const char* CLOUD_HIGH = "materials/fx/cloud/Cloud_High";
+inline constexpr const char* CLOUD_XHIGH = "materials/fx/cloud/Cloud_XHigh";
 // "models/props/Asteroids/Asteroid_01" .. "_09" (scenes) and their meshes, "<scene>/mesh".
 std::string asteroid(int index);
 std::string asteroid_mesh(int index);
