@@ -526,6 +526,10 @@ TEST_F(SaveGameTest, ASaveThatCannotBeMadeLeavesThePreviousFileAlone) {
   EXPECT_EQ(qvtest::save_match(planning, path("keep.qvsav")), platform::ERR_INVALID_PARAMETER);
   EXPECT_EQ(qvtest::read_bytes(path("keep.qvsav")), before);
 
+  // A file opened for writing and closed without a save.
+  { SavedGame unused(path("keep.qvsav"), platform::File::WRITE); }
+  EXPECT_EQ(qvtest::read_bytes(path("keep.qvsav")), before);
+
   // A file opened for reading is not written.
   SavedGame reading(path("keep.qvsav"));
   EXPECT_EQ(reading.save(*s.match.game, s.view), platform::ERR_INVALID_PARAMETER);

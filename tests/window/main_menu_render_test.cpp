@@ -85,7 +85,15 @@ TEST_F(MainMenuOnScreen, TheLogoFirstThenTheTitleButtonsAndTheNewGameWindow) {
   EXPECT_GT(count(logo, W / 2 - 100, H / 2 - 100, W / 2 + 100, H / 2 + 100, yellow), 2000) << "the logo's ring";
   EXPECT_EQ(count(logo, 40, 180, 280, 520, light), 0) << "no buttons through the curtain";
 
-  frames(300);  // the intro's 2.0 s, its wipe, and the title's 4.5 s
+  platform::Weak<qv::CurtainControl> curtain(menu_->get_node_as<qv::CurtainControl>("CurtainArea/CurtainControl"));
+  frames(115);  // into the wipe that reveals the menu
+  ASSERT_TRUE(curtain.is_valid() && curtain->giAnim.is_valid());
+  EXPECT_EQ(curtain->giAnim->get_size(), (glm::vec2{W, H})) << "the wipe stands exactly over the screen";
+  const platform::Image wiping = frame();
+  const auto logo_blue = [](Pixel p) { return p[0] < 80 && p[1] > 80 && p[1] < 140 && p[2] > 200; };
+  EXPECT_EQ(count(wiping, 0, 0, W, H / 2 - 110, logo_blue), 0) << "the logo stays where it was, not magnified";
+  EXPECT_EQ(count(wiping, 0, H / 2 + 110, W, H, logo_blue), 0);
+  frames(185);  // the rest of the wipe, and the title's 4.5 s
   ASSERT_TRUE(menu_->is_title_shown());
   frames(60);
   const platform::Image idle = frame();

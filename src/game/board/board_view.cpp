@@ -2,6 +2,7 @@
 
 #include "game/board/asteroid_control.h"
 #include "game/board/camera_control.h"
+#include "game/board/fx/fx_control.h"
 #include "game/board/fog_control.h"
 #include "game/board/grid_control.h"
 #include "game/board/mouse_control.h"
@@ -47,6 +48,7 @@ BoardView::BoardView(Game& game, const Opts& settings, platform::RenderingServer
   mouse->hoverMarker->material = resources.get_material(paths::HOVER_MAT);
   mouse->selectMarker->mesh = mouse->hoverMarker->mesh;
   mouse->selectMarker->material = resources.get_material(paths::SELECT_MAT);
+  if (!game.get_node(FxControl::NODE_NAME)) game.add_child(std::make_unique<FxControl>());
   add_to_group("notify_finish_load");
   // Debug lines: what the board input made of the pointer.
   game.tile_hovered.connect(*this, [](QVTile* tile) {
@@ -161,6 +163,7 @@ void BoardView::draw(platform::RenderingServer& rendering, glm::ivec2 size) {
   rendering_ = &rendering;
   submitted_ = 0;
   mouse->set_viewport(glm::vec2(size));
+  if (auto* fx = game_.get_node_as<FxControl>(FxControl::NODE_NAME)) fx->viewport = glm::vec2(size);
   rendering.set_camera(camera->cam->get_camera3d());
   walk(game_, glm::mat4(1.0f), Context{});
   if (!game_.is_ancestor_of(&arena_)) walk(arena_, glm::mat4(1.0f), Context{});

@@ -1,5 +1,7 @@
 #include "game/board/resources.h"
 
+#include "game/board/fx/effect_scenes.h"
+
 #include <cstdio>
 #include <utility>
 
@@ -110,6 +112,7 @@ platform::MaterialRef ResourceRegistry::get_faction_material(std::string_view pa
 }
 
 void ResourceRegistry::add_builtins() {
+  add_fx_materials(*this);
   // The grid and the tile markers.
   add_mesh(paths::HEX_TILE_MESH, make_hex_ring(8.0f, 7.3f));
   add_mesh(paths::MARKER_MESH, make_hex_ring(7.6f, 6.2f));

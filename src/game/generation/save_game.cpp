@@ -94,10 +94,10 @@ platform::Error SavedGame::get_error() const { return error != platform::OK ? er
 
 platform::Error SavedGame::close() {
   if (!file.is_open()) return get_error();
-  if (error != platform::OK) {
-    // A save that stopped on its own error must not replace the previous file.
+  if (error != platform::OK || (file.get_mode() == platform::File::WRITE && !saved_)) {
+    // A save that stopped on its own error, or never ran, must not replace the previous file.
     file.discard();
-    return error;
+    return get_error();
   }
   return file.close();
 }
@@ -382,6 +382,7 @@ platform::Error SavedGame::save(const Game& game, const SaveView& view) {
     }
   }
   w.patch_64(6, w.here());
+  saved_ = file.get_error() == platform::OK;
   return file.get_error();
 }
 

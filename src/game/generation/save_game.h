@@ -130,8 +130,8 @@ class SavedGame {
 
   // The object's own error when there is one, else the file's.
   platform::Error get_error() const;
-  // Closes the file; in write mode this is where the target is replaced, unless saving failed.
-  // Returns get_error().
+  // Closes the file; in write mode this is where the target is replaced, unless saving failed or
+  // never ran. Returns get_error().
   platform::Error close();
 
   // Writes the whole match. The match is left as it was. ERR_INVALID_PARAMETER (and nothing
@@ -184,6 +184,7 @@ class SavedGame {
 
   platform::File file;
   bool headerRead_ = false;
+  bool saved_ = false;  // a whole match was written
   std::vector<std::uint64_t> playerOffsets_;
   std::vector<int> unitCounts_;
   std::vector<std::vector<char>> unitTried_;

@@ -139,6 +139,8 @@ void CurtainControl::reveal(std::unique_ptr<ControlTransition> transition) {
   transition->set_pause_mode(platform::PauseMode::Process);
   transition->set_callback(MethodRef(this, "_on_gone", &CurtainControl::_on_gone));
   transition->set_control(this);
+  // The curtain covers the whole of its area, and so does the transition that stands in for it.
+  transition->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
   giAnim = platform::Weak<ControlTransition>(transition.get());
   if (!ControlTransition::play_owned(std::move(transition))) {
     // Standing nowhere: nothing to reveal, the error still has to be shown.
@@ -236,7 +238,7 @@ std::unique_ptr<ControlTrans_Blinds> make_curtain_blinds() {
 std::unique_ptr<ControlTrans_Wipe> make_curtain_wipe() {
   auto wipe = std::make_unique<ControlTrans_Wipe>(true, "Curtain_Wipe");
   wipe->length = 1.0;
-  wipe->set_edge_size(0.06f);
+  wipe->set_edge_size(0.03f);
   wipe->set_leading_fade(0.05f);
   wipe->set_trailing_fade(0.1f);
   wipe->set_offset(0.2f);

@@ -1,11 +1,19 @@
 #include "game/hud/hud.h"
 
+#include "game/board/fx/fx_control.h"
+#include "game/board/fx/weapons.h"
+
 #include "game/board/action_indicators.h"
 #include "game/board/board_view.h"
 #include "game/board/mouse_control.h"
 #include "game/hud/actions.h"
 #include "game/hud/debrief.h"
 #include "game/generation/snapshot_analyzer.h"
+#include "game/hud/attack_prediction.h"
+#include "game/hud/quick_info.h"
+#include "game/hud/tile_details.h"
+#include "game/hud/turn_indicator.h"
+#include "game/match/command_station.h"
 #include "game/match/arena.h"
 #include "game/match/game.h"
 #include "game/match/qvtile.h"
@@ -41,6 +49,8 @@ HUD::HUD(Game& match) : platform::UiLayer("HUDLayer", LAYER), game(&match) {
   gameMenu = add_area(*this, "GameMenu");
   curtainArea = add_area(*this, "CurtainArea");
   attackPredictionDisplay = add_area(*this, "AttackPredictionDisplay");
+  selectedTileDisplay = hud->add_child(make_tile_window(&match, true));
+  hoveredTileDisplay = hud->add_child(make_tile_window(&match, false));
   add_to_group("notify_finish_load");
   add_to_group("interface_themeable");
   set_process(true);
@@ -117,8 +127,13 @@ void HUD::reenable(bool lastDialogClosing) {
   if (Actions* bar = get_action_buttons()) bar->update_button_state();
 }
 
-void HUD::launch_turn_indicator(const Player& /*player*/) {
-  // The whose-turn banner is shown here once it exists.
+void HUD::launch_turn_indicator(const Player& player) {
+  auto made = std::make_unique<TurnIndicator>(game);
+  made->hud = this;
+  made->set_player(player);
+  TurnIndicator* banner = hud->add_child(std::move(made));
+  turnIndicator = platform::Weak<TurnIndicator>(banner);
+  banner->launch(*hud);
 }
 
 void HUD::launch_build_menu(CommandStation* /*station*/) {
@@ -179,11 +194,30 @@ void HUD::clear_action() {
 void HUD::play_click() { ui_click(*this); }
 
 void HUD::show_attack_prediction(const AttackEstimate& estimate) {
-  // The prediction panel over the target is made here once it exists.
   attackPrediction = estimate;
+  auto panel = std::make_unique<AttackPrediction>(game);
+  panel->tile = estimate.tile;
+  panel->set_attacker(estimate.attackerPlayer, estimate.attackerType, estimate.attackerLoss);
+  panel->set_defender(estimate.defenderPlayer, estimate.defenderType, estimate.defenderLoss);
+  attackPredictionDisplay->add_child(std::move(panel));
 }
 
-void HUD::close_attack_predictions() { attackPrediction.reset(); }
+void HUD::close_attack_predictions() {
+  attackPrediction.reset();
+  for (platform::Node* child : attackPredictionDisplay->get_children())
+    if (auto* panel = dynamic_cast<AttackPrediction*>(child)) panel->close();
+}
+
+void HUD::show_hovered_tile(QVTile& tile) { hoveredTileDisplay->set_tile(&tile); }
+
+void HUD::show_selected_tile(QVTile& tile) { selectedTileDisplay->set_tile(&tile); }
+
+void HUD::clear_selection_display() { selectedTileDisplay->clear_selection_display(); }
+
+void HUD::reset_tile(const QVTile& tile) {
+  for (TileDetails* window : {selectedTileDisplay, hoveredTileDisplay})
+    if (window->current_tile == &tile) window->reset_tile();
+}
 
 void HUD::change_theme(int /*oldTheme*/, int /*newTheme*/) {
   // Handed on to the build window, which lives outside the tree most of the time, once it exists.
@@ -320,6 +354,124 @@ void HudHooks::cancel_analysis_and_block() {
   analyzerJoined_ = true;
 }
 
+FxControl* HudHooks::effects() const {
+  const HUD* h = hud_.get();
+  return h && h->game ? h->game->get_node_as<FxControl>(FxControl::NODE_NAME) : nullptr;
+}
+
+void HudHooks::spawn_point_loss(const QVTile& tile, int points) {
+  if (FxControl* fx = effects()) fx->spawn_point_loss(tile, points);
+}
+
+void HudHooks::spawn_launch_effects(const QVTile& tile, const Player& player) {
+  if (FxControl* fx = effects()) fx->spawn_launch_effects(tile, player);
+}
+
+void HudHooks::spawn_mpa_effects(const QVTile& tile) {
+  if (FxControl* fx = effects()) fx->spawn_mpa_effects(tile);
+}
+
+void HudHooks::spawn_mpa_strength_effects(Unit& unit) {
+  if (FxControl* fx = effects()) fx->spawn_mpa_strength_effects(unit);
+}
+
+void HudHooks::spawn_destroy_effects(Unit& unit, const std::string& fxScene, const std::string& sound, bool playSound) {
+  if (FxControl* fx = effects()) fx->spawn_destroy_effects(unit, fxScene, sound, playSound);
+}
+
+void HudHooks::spawn_engine_effects(Unit& unit, bool playSound) {
+  if (FxControl* fx = effects()) fx->spawn_engine_effects(unit, playSound);
+}
+
+void HudHooks::finish_engine_effects(Unit& unit, bool hadSound) {
+  if (FxControl* fx = effects()) fx->finish_engine_effects(unit, hadSound);
+}
+
+void HudHooks::spawn_flame_trails(Unit& unit, const std::vector<double>& yaws) {
+  if (FxControl* fx = effects()) fx->spawn_flame_trails(unit, yaws);
+}
+
+bool HudHooks::spawn_flare(destroy_unit_flareblast& animation) {
+  FxControl* fx = effects();
+  return fx && fx->spawn_flare(animation);
+}
+
+void HudHooks::fade_flare_sound(destroy_unit_flareblast& animation) {
+  if (FxControl* fx = effects()) fx->fade_flare_sound(animation);
+}
+
+std::shared_ptr<Attack> HudHooks::make_attack(WeaponKind kind, Unit& attacker, Unit& defender,
+                                              const glm::vec3& faceVector, int numberOfShots,
+                                              std::unique_ptr<Spatial> weaponSpawn, bool isCounterAttack,
+                                              int damageReceived) {
+  if (!effects())
+    return MatchHooks::make_attack(kind, attacker, defender, faceVector, numberOfShots, std::move(weaponSpawn),
+                                   isCounterAttack, damageReceived);
+  return make_weapon_attack(kind, attacker, defender, faceVector, numberOfShots, std::move(weaponSpawn),
+                            isCounterAttack, damageReceived);
+}
+
+void HudHooks::reset_tile(const QVTile& tile) {
+  if (HUD* h = hud_.get()) h->reset_tile(tile);
+}
+
+bool HudHooks::has_turn_indicator() const {
+  const HUD* h = hud_.get();
+  return h != nullptr && h->turnIndicator.get() != nullptr;
+}
+
+bool HudHooks::turn_indicator_animating() const {
+  const HUD* h = hud_.get();
+  const TurnIndicator* banner = h ? h->turnIndicator.get() : nullptr;
+  return banner != nullptr && banner->animating;
+}
+
+void HudHooks::launch_turn_indicator(const Player& player) {
+  if (HUD* h = hud_.get()) h->launch_turn_indicator(player);
+}
+
+void HudHooks::turn_indicator_next_player(const Player& player) {
+  HUD* h = hud_.get();
+  if (TurnIndicator* banner = h ? h->turnIndicator.get() : nullptr) banner->next_player(player);
+}
+
+void HudHooks::turn_indicator_finish() {
+  HUD* h = hud_.get();
+  if (TurnIndicator* banner = h ? h->turnIndicator.get() : nullptr) banner->finish();
+}
+
+QuickInfoLayer* HudHooks::quick_info() const {
+  const HUD* h = hud_.get();
+  return h && h->game ? h->game->get_node_as<QuickInfoLayer>("QuickInfo") : nullptr;
+}
+
+void HudHooks::quick_info_attach(Unit& unit) {
+  if (QuickInfoLayer* layer = quick_info()) layer->attach(unit);
+}
+
+void HudHooks::quick_info_detach(Unit& unit) {
+  if (QuickInfoLayer* layer = quick_info()) layer->detach(unit);
+}
+
+void HudHooks::quick_info_show(Unit& unit, bool shown) {
+  if (QuickInfoLayer* layer = quick_info()) layer->show(unit, shown);
+}
+
+void HudHooks::quick_info_update_strength(const Unit& unit) {
+  QuickInfoLayer* layer = quick_info();
+  if (QuickInfo* badge = layer ? layer->get(unit) : nullptr) badge->update_strength();
+}
+
+void HudHooks::quick_info_update_icons(const Unit& unit) {
+  QuickInfoLayer* layer = quick_info();
+  if (QuickInfo* badge = layer ? layer->get(unit) : nullptr) badge->update_icons();
+}
+
+void HudHooks::quick_info_update_build(const CommandStation& station) {
+  QuickInfoLayer* layer = quick_info();
+  if (QuickInfo* badge = layer ? layer->get(station) : nullptr) badge->update_build();
+}
+
 // --- wiring ---
 
 HUD* attach_hud(Game& game) {
@@ -328,6 +480,7 @@ HUD* attach_hud(Game& game) {
   auto* indicators = arena->get_node_as<ActionIndicators>("ActionIndicators");
   if (indicators == nullptr) indicators = arena->add_child(std::make_unique<ActionIndicators>());
   if (auto* mouse = arena->get_node_as<MouseControl>("MouseControl")) mouse->set_indicators(indicators);
+  attach_quick_info(game);
   HUD* hud = game.get_node_as<HUD>("HUDLayer");
   if (hud == nullptr) hud = game.add_child(std::make_unique<HUD>(game));
   if (auto* view = game.get_node_as<BoardView>("BoardView")) view->set_hud(hud);

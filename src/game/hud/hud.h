@@ -23,6 +23,9 @@ class Game;
 class MouseControl;
 class Player;
 class QVTile;
+class QuickInfoLayer;
+class TileDetails;
+class TurnIndicator;
 
 // What an attack would cost each side, as the Attack action shows it over a hovered target.
 struct AttackEstimate {
@@ -65,6 +68,11 @@ class HUD : public platform::UiLayer, public DialogHost, public HudState, public
   platform::Control* curtainArea = nullptr;
   platform::Control* attackPredictionDisplay = nullptr;
   platform::Weak<Actions> actionButtonDisplay;
+  // The tile windows ("SelectedTileWindow", "HoveredTileWindow") and the whose-turn banner while
+  // one is shown (it clears this itself when it has gone).
+  TileDetails* selectedTileDisplay = nullptr;
+  TileDetails* hoveredTileDisplay = nullptr;
+  platform::Weak<TurnIndicator> turnIndicator;
   // The prediction shown over the hovered target while Attack runs (none when none is).
   std::optional<AttackEstimate> attackPrediction;
 
@@ -119,6 +127,11 @@ class HUD : public platform::UiLayer, public DialogHost, public HudState, public
   bool action_running() const override;
   void clear_action() override;
   void play_click() override;
+  void show_hovered_tile(QVTile& tile) override;
+  void show_selected_tile(QVTile& tile) override;
+  void clear_selection_display() override;
+  // Redraws the tile windows that show the tile.
+  void reset_tile(const QVTile& tile);
 
  protected:
   void _unhandled_input(const platform::InputEvent& event) override;
@@ -155,6 +168,35 @@ class HudHooks : public MatchHooks {
   void update_map(const QVTile& tile) override;
   void clear_indicators() override;
   void launch_debrief() override;
+  void reset_tile(const QVTile& tile) override;
+
+  bool has_turn_indicator() const override;
+  bool turn_indicator_animating() const override;
+  void launch_turn_indicator(const Player& player) override;
+  void turn_indicator_next_player(const Player& player) override;
+  void turn_indicator_finish() override;
+
+  void quick_info_attach(Unit& unit) override;
+  void quick_info_detach(Unit& unit) override;
+  void quick_info_show(Unit& unit, bool shown) override;
+  void quick_info_update_strength(const Unit& unit) override;
+  void quick_info_update_icons(const Unit& unit) override;
+  void quick_info_update_build(const CommandStation& station) override;
+
+  // Effects: played by the board's effects node ("FxControl"), when the match has one.
+  void spawn_point_loss(const QVTile& tile, int points) override;
+  void spawn_launch_effects(const QVTile& tile, const Player& player) override;
+  void spawn_mpa_effects(const QVTile& tile) override;
+  void spawn_mpa_strength_effects(Unit& unit) override;
+  void spawn_destroy_effects(Unit& unit, const std::string& fxScene, const std::string& sound, bool playSound) override;
+  void spawn_engine_effects(Unit& unit, bool playSound) override;
+  void finish_engine_effects(Unit& unit, bool hadSound) override;
+  void spawn_flame_trails(Unit& unit, const std::vector<double>& yaws) override;
+  bool spawn_flare(destroy_unit_flareblast& animation) override;
+  void fade_flare_sound(destroy_unit_flareblast& animation) override;
+  std::shared_ptr<Attack> make_attack(WeaponKind kind, Unit& attacker, Unit& defender, const glm::vec3& faceVector,
+                                      int numberOfShots, std::unique_ptr<Spatial> weaponSpawn, bool isCounterAttack,
+                                      int damageReceived) override;
 
   // The end-of-match analysis, sized for the debrief's display area.
   bool start_analysis(const Game& game) override;
@@ -164,6 +206,9 @@ class HudHooks : public MatchHooks {
   SnapshotAnalyzer* analyzer() const { return analyzer_.get(); }
 
  private:
+  class FxControl* effects() const;
+  QuickInfoLayer* quick_info() const;
+
   platform::Weak<HUD> hud_;
   std::unique_ptr<SnapshotAnalyzer> analyzer_;
   bool analyzerJoined_ = false;

@@ -4,14 +4,21 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 namespace qv {
 
+class Attack;
+class Spatial;
 class CommandStation;
 class Game;
 class Player;
 class QVTile;
 class Unit;
 class destroy_unit_flareblast;
+
+// The weapon animation a unit type attacks with.
+enum class WeaponKind { Plain, Aurora, Bomb, Laser, Missile };
 
 // The seams between the match model and the systems that show it: the HUD with its action bar,
 // tile windows, build window, minimap and debrief, the turn indicator, the fog-of-war mask, the
@@ -85,6 +92,13 @@ class MatchHooks {
   // its own animation reaches the blast. False (the default) runs the blast at once.
   virtual bool spawn_flare(destroy_unit_flareblast& /*animation*/) { return false; }
   virtual void fade_flare_sound(destroy_unit_flareblast& /*animation*/) {}
+
+  // The attack animation of a weapon. Here every weapon ends as soon as its turn and its shots are
+  // done (the gravity bomb computes no shots); the running game plays the weapons.
+  virtual std::shared_ptr<Attack> make_attack(WeaponKind kind, Unit& attacker, Unit& defender,
+                                              const glm::vec3& faceVector, int numberOfShots,
+                                              std::unique_ptr<Spatial> weaponSpawn, bool isCounterAttack,
+                                              int damageReceived);
 };
 
 }  // namespace qv

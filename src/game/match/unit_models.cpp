@@ -178,12 +178,14 @@ std::unique_ptr<Spatial> muzzles(const std::string& name, const std::vector<glm:
   return spawn;
 }
 
-// Attacks that compute no shots (the gravity bomb).
-std::shared_ptr<Attack> make_bomb(Unit& attacker, Unit& defender, const glm::vec3& face, int shots,
-                                  std::unique_ptr<Spatial> spawn, bool counter, int damage) {
-  auto attack = Attack::make(attacker, defender, face, shots, std::move(spawn), counter, damage);
-  attack->phyUpdate = false;
-  return attack;
+// The attack of a weapon, as the match's hooks make it.
+AttackFactory weapon(WeaponKind kind) {
+  return [kind](Unit& attacker, Unit& defender, const glm::vec3& face, int shots, std::unique_ptr<Spatial> spawn,
+                bool counter, int damage) {
+    if (Game* game = attacker.get_game())
+      return game->hooks().make_attack(kind, attacker, defender, face, shots, std::move(spawn), counter, damage);
+    return MatchHooks().make_attack(kind, attacker, defender, face, shots, std::move(spawn), counter, damage);
+  };
 }
 
 const std::string NIGHTHAWK_SPAWN = "models/units/NightHawk/NightHawkWeaponSpawn";
@@ -243,10 +245,10 @@ std::unique_ptr<Unit> build_unit(int type) {
       unit->set_name("NightHawk");
       unit->add_child(mesh_node("Geometry", unit_mesh(type)));
       unit->actionButtonScene = "scenes/UI/actions/ShipActions";
-      unit->attackAnimation = Attack::make;
+      unit->attackAnimation = weapon(WeaponKind::Laser);
       unit->attackWeaponSpawn = NIGHTHAWK_SPAWN;
       unit->numberOfAttackShots = 2;
-      unit->counterAttackAnimation = Attack::make;
+      unit->counterAttackAnimation = weapon(WeaponKind::Laser);
       unit->counterAttackWeaponSpawn = NIGHTHAWK_SPAWN;
       unit->numberOfCounterAttackShots = 2;
       break;
@@ -254,9 +256,9 @@ std::unique_ptr<Unit> build_unit(int type) {
       unit->set_name("Gaumond");
       unit->add_child(mesh_node("Geometry", unit_mesh(type)));
       unit->actionButtonScene = "scenes/UI/actions/ShipActions";
-      unit->attackAnimation = make_bomb;
+      unit->attackAnimation = weapon(WeaponKind::Bomb);
       unit->numberOfAttackShots = 1;
-      unit->counterAttackAnimation = make_bomb;
+      unit->counterAttackAnimation = weapon(WeaponKind::Bomb);
       unit->numberOfCounterAttackShots = 1;
       break;
     case QV::UNIT_THANANOS: {
@@ -268,7 +270,7 @@ std::unique_ptr<Unit> build_unit(int type) {
       unit->geomPath = "Model/Geometry";
       unit->actionButtonScene = "scenes/UI/actions/ShipActions";
       unit->isGhostable = true;
-      unit->attackAnimation = Attack::make;
+      unit->attackAnimation = weapon(WeaponKind::Missile);
       unit->attackWeaponSpawn = THANANOS_SPAWN;
       unit->numberOfAttackShots = 4;
       unit->destroyAnimation = destroy_unit_bigblast::make;
@@ -293,10 +295,10 @@ std::unique_ptr<Unit> build_unit(int type) {
       unit->add_child(std::move(hull));
       unit->actionButtonScene = "scenes/UI/actions/ShipActions";
       unit->isGhostable = true;
-      unit->attackAnimation = Attack::make;
+      unit->attackAnimation = weapon(WeaponKind::Aurora);
       unit->attackWeaponSpawn = AURORA_SPAWN;
       unit->numberOfAttackShots = 2;
-      unit->counterAttackAnimation = Attack::make;
+      unit->counterAttackAnimation = weapon(WeaponKind::Laser);
       unit->counterAttackWeaponSpawn = AURORA_COUNTER_SPAWN;
       unit->numberOfCounterAttackShots = 3;
       unit->destroyAnimation = destroy_unit_flareblast::make;
@@ -312,7 +314,7 @@ std::unique_ptr<Unit> build_unit(int type) {
       unit->add_child(mesh_node("Geometry", unit_mesh(type)));
       unit->actionButtonScene = "scenes/UI/actions/StationActions";
       unit->isGhostable = true;
-      unit->attackAnimation = Attack::make;
+      unit->attackAnimation = weapon(WeaponKind::Missile);
       unit->attackWeaponSpawn = STATION_SPAWN;
       unit->randomWeaponSpawn = true;
       unit->numberOfAttackShots = 3;

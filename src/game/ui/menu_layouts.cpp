@@ -133,7 +133,7 @@ std::unique_ptr<MainMenu> make_main_menu(bool initialIntro) {
   m.version->set_font_color({0.7f, 0.75f, 0.85f, 1.0f});
 
   m.windowArea = area<platform::CenterContainer>(&m, "WindowArea");
-  m.windowArea->set_offsets(290.0f, 150.0f, -20.0f, -20.0f);
+  m.windowArea->set_offsets(290.0f, 130.0f, -20.0f, -10.0f);
   m.dialogs = area<platform::CenterContainer>(&m, "DialogArea");
   m.curtainArea = area<platform::Control>(&m, "CurtainArea");
   m.curtainArea->set_pause_mode(platform::PauseMode::Process);
@@ -208,7 +208,7 @@ std::unique_ptr<Credits> make_credits() {
 //       label_cloud_colors  cloud_colors (pictures)        label_difficulty  difficulty
 //       label_asteroids     asteroid_amount                label_stars    star_amount
 //       label_player_color  player (pictures)              label_handle   playerHandle (10 characters)
-//       allvis  nofog  alliedai  showtutorial (check boxes, one per row)
+//     Switches (grid, 2 columns): allvis  nofog  alliedai  showtutorial (check boxes)
 //     ButtonRow (row): Start  Randomize  Cancel  Help
 //   ControlTrans_ColumnWipe  the intro
 std::unique_ptr<NewGameMenu> make_new_game_menu() {
@@ -245,8 +245,11 @@ std::unique_ptr<NewGameMenu> make_new_game_menu() {
   caption("label_handle");
   w.playerHandle = put<platform::LineEdit>(grid, "playerHandle");
   w.playerHandle->set_max_length(NewGameMenu::HANDLE_LENGTH);
-  const auto check = [content](const char* name, const char* key) {
-    return put<platform::CheckBox>(content, name, platform::tr(key));
+  auto* switches = put<platform::GridContainer>(content, "Switches");
+  switches->set_columns(2);
+  switches->add_constant_override("hseparation", 18.0f);
+  const auto check = [switches](const char* name, const char* key) {
+    return put<platform::CheckBox>(switches, name, platform::tr(key));
   };
   w.allvis = check("allvis", "label_all_visible");
   w.nofog = check("nofog", "label_fog_of_war");

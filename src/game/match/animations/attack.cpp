@@ -216,3 +216,17 @@ bool Attack::finish() {
 }
 
 }  // namespace qv
+
+namespace qv {
+
+std::shared_ptr<Attack> MatchHooks::make_attack(WeaponKind kind, Unit& attacker, Unit& defender,
+                                                const glm::vec3& faceVector, int numberOfShots,
+                                                std::unique_ptr<Spatial> weaponSpawn, bool isCounterAttack,
+                                                int damageReceived) {
+  auto attack = Attack::make(attacker, defender, faceVector, numberOfShots, std::move(weaponSpawn), isCounterAttack,
+                             damageReceived);
+  if (kind == WeaponKind::Bomb) attack->phyUpdate = false;
+  return attack;
+}
+
+}  // namespace qv
