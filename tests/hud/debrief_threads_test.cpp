@@ -271,7 +271,8 @@ TEST_F(DebriefTest, TheMainMenuButtonClosesOneCurtainOverTheMatchAndTheMenuComes
   press(debrief()->mainMenuButton);
   press(debrief()->mainMenuButton);
   ASSERT_EQ(m.hud->curtainArea->get_child_count(), 1);
-  auto* curtain = dynamic_cast<qv::CurtainControl*>(m.hud->curtainArea->get_child(0));
+  // The curtain stands in its closing blinds for now.
+  auto* curtain = m.hud->curtainArea->find_node_as<qv::CurtainControl>("CurtainControl");
   ASSERT_NE(curtain, nullptr);
   EXPECT_EQ(curtain->label, nullptr) << "the debrief's curtain has no label and no bar";
   EXPECT_EQ(curtain->progress, nullptr);

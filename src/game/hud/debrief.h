@@ -100,7 +100,7 @@ class Debrief : public PanelContainer_Themeable {
   void _main_menu();
   void _on_anim_finished(ControlTransition* transition);
   void _on_hud_button();
-  void cleanup();
+  void cleanup() override;
 
   // The end-game button's next press opens the window (true) or closes it.
   bool button_opens() const { return buttonOpens_; }
