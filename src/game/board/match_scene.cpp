@@ -7,6 +7,7 @@
 #include "game/foundation/opts.h"
 #include "game/generation/loader.h"
 #include "game/hud/hud.h"
+#include "game/hud/tutorial.h"
 #include "game/match/arena.h"
 #include "platform/core/scene_tree.h"
 
@@ -25,6 +26,7 @@ MatchScene make_new_match_scene(const Opts& settings, std::optional<unsigned> se
   scene.hud = attach_hud(game);
   auto driver = std::make_unique<Loader>(settings);
   driver->seed = seed;
+  driver->launchTutorial = launch_tutorial;
   driver->computerFactory = [](Game& g, int num, int color, int difficulty) -> std::unique_ptr<Player> {
     auto player = std::make_unique<Player_AI>(&g, num, color);
     player->difficulty = difficulty;

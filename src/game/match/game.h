@@ -70,6 +70,8 @@ class Game : public platform::Node, public TileHooks, public FinishLoadListener 
   platform::Signal<QVTile*> tile_hovered;
   platform::Signal<int> action_initiated;
   platform::Signal<int> action_activated;
+  // The running tutorial of a new match (none without one); it follows the signals above.
+  std::unique_ptr<platform::Object> tutorial;
 
   // The seams to the HUD, effects and other later systems (null by default).
   MatchHooks& hooks() { return *hooks_; }
