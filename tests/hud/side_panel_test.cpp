@@ -111,8 +111,9 @@ TEST(SidePanel, TheTurnButtonFollowsTheInterfaceAndKeepsItsLockThroughIt) {
 TEST(SidePanel, TogglesStartFromTheBoardsStatesAndFlipThem) {
   HudMatch m(12, 10);
   m.place(0, QV::UNIT_NIGHTHAWK, 3, 3);
-  auto* quickInfo = m.match.game->add_child(std::make_unique<platform::Control>("QuickInfo"));
-  quickInfo->set_mouse_filter(platform::MouseFilter::Ignore);
+  // The badges' layer the HUD put under the match root.
+  auto* quickInfo = m.match.game->get_node_as<platform::Control>("QuickInfo");
+  ASSERT_NE(quickInfo, nullptr);
   m.view->grid->hide();
   m.view->camera->zoomToAttacks = 2;
   qv::InfoView& panel = panel_of(m);

@@ -18,6 +18,7 @@
 #include "game/hud/build_window.h"
 #include "game/hud/minimap.h"
 #include "game/hud/side_panel.h"
+#include "game/hud/game_menu.h"
 #include "game/match/arena.h"
 #include "game/match/game.h"
 #include "game/match/qvtile.h"
@@ -382,7 +383,11 @@ void HUD::_unhandled_input(const platform::InputEvent& event) {
 }
 
 void HUD::launch_ingame_menu() {
-  // The side panel opens the in-game menu into "GameMenu" here once both exist.
+  // One menu at a time; while it is open the match is paused and the HUD disabled.
+  if (gameMenu->get_child_count() != 0) return;
+  disable_hud();
+  if (platform::SceneTree* tree = get_tree()) tree->set_pause(true);
+  gameMenu->add_child(make_ingame_menu());
 }
 
 void HUD::_process(double delta) {

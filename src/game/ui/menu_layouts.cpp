@@ -3,7 +3,9 @@
 #include "game/foundation/scene_loader.h"
 #include "game/hud/curtain_control.h"
 #include "game/ui/layouts.h"
+#include "game/ui/load_save_menu.h"
 #include "game/ui/new_game_menu.h"
+#include "game/ui/options_menu.h"
 #include "platform/core/scene_registry.h"
 #include "platform/io/translation.h"
 #include "platform/ui/containers.h"
@@ -278,11 +280,130 @@ std::unique_ptr<NewGameMenu> make_new_game_menu() {
   return window;
 }
 
+std::unique_ptr<OptionsMenu> make_options_menu() {
+  auto window = std::make_unique<OptionsMenu>();
+  OptionsMenu& w = *window;
+  as_window(w, 520.0f);
+  auto* content = put<VBoxContainer>(&w, "Content");
+  content->add_constant_override("separation", 12.0f);
+  heading(content, "label_options");
+  auto* grid = put<platform::GridContainer>(content, "Options");
+  grid->set_columns(2);
+  grid->add_constant_override("hseparation", 18.0f);
+  grid->add_constant_override("vseparation", 8.0f);
+  const auto caption = [grid](const char* key) { return put<Label>(grid, key, platform::tr(key)); };
+  const auto list = [grid](const char* name) {
+    auto* l = put<platform::OptionButton>(grid, name);
+    l->set_custom_minimum_size({220.0f, 0.0f});
+    return l;
+  };
+  const auto slider = [grid](const char* name) {
+    auto* s = put<platform::HSlider>(grid, name);
+    s->set_min(0.0);
+    s->set_max(1.0);
+    s->set_step(0.0);
+    s->set_custom_minimum_size({220.0f, 0.0f});
+    return s;
+  };
+  caption("label_theme");
+  w.button_theme = list("theme");
+  w.label_fullscreen = caption("label_fullscreen");
+  w.button_fullscreen = put<platform::CheckBox>(grid, "fullscreen");
+  caption("label_resolution");
+  w.button_resolution = list("Resolution");
+  caption("label_sfx_volume");
+  w.slider_sfx = slider("SFX_Slider");
+  caption("label_music_volume");
+  w.slider_music = slider("Music_Slider");
+  caption("label_particle_detail");
+  w.button_particledetail = list("particle_detail");
+  caption("label_star_quality");
+  w.button_starquality = list("star_quality");
+  caption("label_cloud_quality");
+  w.button_cloudquality = list("cloud_quality");
+  auto* buttons = put<platform::HBoxContainer>(content, "ButtonRow");
+  buttons->set_alignment(platform::BoxContainer::Alignment::Center);
+  buttons->add_constant_override("separation", 12.0f);
+  w.okay_button = put<Button>(buttons, "okay_button", platform::tr("label_okay"));
+  w.cancel_button = put<Button>(buttons, "cancel_button", platform::tr("label_cancel"));
+  w.help_button = put<Button>(buttons, "help_button", platform::tr("label_help"));
+  w.okay_button->pressed.connect(&w, &OptionsMenu::_confirm);
+  w.cancel_button->pressed.connect(&w, &OptionsMenu::_cancel);
+  w.help_button->button_up.connect(&w, &OptionsMenu::_on_help_button_button_up);
+  w.button_fullscreen->toggled.connect(&w, &OptionsMenu::_fullscreen_pressed);
+  w.slider_music->value_changed.connect(&w, &OptionsMenu::_on_Music_Slider_value_changed);
+  for (platform::OptionButton* l :
+       {w.button_theme, w.button_resolution, w.button_particledetail, w.button_starquality, w.button_cloudquality}) {
+    l->item_selected.connect(w, [&w](int) { w._click(); });
+  }
+  w.slider_sfx->value_changed.connect(w, [&w](double) { w._click(); });
+  w.add_child(make_window_column_wipe());
+  return window;
+}
+
+std::unique_ptr<LoadSaveMenu> make_load_save_menu() {
+  auto window = std::make_unique<LoadSaveMenu>();
+  LoadSaveMenu& w = *window;
+  as_window(w, 620.0f);
+  auto* content = put<VBoxContainer>(&w, "Content");
+  content->add_constant_override("separation", 12.0f);
+  heading(content, "label_saveload");
+  auto* columns = put<platform::HBoxContainer>(content, "Columns");
+  columns->add_constant_override("separation", 16.0f);
+  w.list_files = put<platform::ItemList>(columns, "FileList");
+  w.list_files->set_custom_minimum_size({300.0f, 260.0f});
+  auto* side = put<VBoxContainer>(columns, "PreviewColumn");
+  side->add_constant_override("separation", 6.0f);
+  w.previewImg = put<platform::TextureRect>(side, "Preview");
+  w.previewImg->set_custom_minimum_size({256.0f, 128.0f});
+  w.previewImg->set_expand(true);
+  w.previewImg->set_stretch_mode(platform::TextureRect::Stretch::KeepAspectCentered);
+  auto* grid = put<platform::GridContainer>(side, "Header");
+  grid->set_columns(2);
+  grid->add_constant_override("hseparation", 12.0f);
+  const auto field = [grid](const char* key, const char* name) {
+    put<Label>(grid, key, platform::tr(key));
+    return put<Label>(grid, name, "-");
+  };
+  w.label_date = field("label_save_date", "Date");
+  w.label_time = field("label_save_time", "Time");
+  w.label_players = field("label_players", "Players");
+  w.label_alliedai = field("label_allied_ai", "AlliedAI");
+  w.label_mapsize = field("label_map_size", "MapSize");
+  w.label_turn = field("label_turn", "Turn");
+  put<Label>(grid, "label_player_color", platform::tr("label_player_color"));
+  w.color_player = put<platform::ColorRect>(grid, "Player");
+  w.color_player->set_custom_minimum_size({40.0f, 16.0f});
+  auto* nameRow = put<platform::HBoxContainer>(content, "HFilename");
+  nameRow->add_constant_override("separation", 8.0f);
+  put<Label>(nameRow, "label_filename", platform::tr("label_filename"));
+  w.edit_filename = put<platform::LineEdit>(nameRow, "Filename");
+  w.edit_filename->set_h_size_flags(platform::SIZE_EXPAND_FILL);
+  w.row_filename = nameRow;
+  auto* buttons = put<platform::HBoxContainer>(content, "ButtonRow");
+  buttons->set_alignment(platform::BoxContainer::Alignment::Center);
+  buttons->add_constant_override("separation", 12.0f);
+  w.button_save = put<Button>(buttons, "button_save", platform::tr("label_save"));
+  w.button_load = put<Button>(buttons, "button_load", platform::tr("label_load"));
+  w.button_delete = put<Button>(buttons, "button_delete", platform::tr("label_delete"));
+  w.button_cancel = put<Button>(buttons, "button_cancel", platform::tr("label_cancel"));
+  w.list_files->item_selected.connect(&w, &LoadSaveMenu::_on_filelist_item_selected);
+  w.list_files->nothing_selected.connect(&w, &LoadSaveMenu::_on_filelist_nothing_selected);
+  w.button_save->pressed.connect(w, [&w] { w._on_save(); });
+  w.button_load->pressed.connect(&w, &LoadSaveMenu::_on_load);
+  w.button_delete->pressed.connect(&w, &LoadSaveMenu::_on_delete);
+  w.button_cancel->pressed.connect(&w, &LoadSaveMenu::_cancel);
+  w.add_child(make_window_column_wipe());
+  return window;
+}
+
 void register_menu_scenes(platform::SceneRegistry& scenes) {
   scenes.add(SceneLoader::SCENE_MAIN_MENU, [] { return make_main_menu(true); });
   scenes.add(MainMenu::SCENE_PROLOGUE, [] { return make_prologue(); });
   scenes.add(MainMenu::SCENE_CREDITS, [] { return make_credits(); });
   scenes.add(MainMenu::SCENE_NEW_GAME, [] { return make_new_game_menu(); });
+  scenes.add(MainMenu::SCENE_OPTIONS, [] { return make_options_menu(); });
+  scenes.add(MainMenu::SCENE_LOAD, [] { return make_load_save_menu(); });
 }
 
 }  // namespace qv

@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "game/ui/load_save_menu.h"
 #include "game/ui/main_menu.h"
 #include "game/ui/new_game_menu.h"
+#include "game/ui/options_menu.h"
 
 namespace platform {
 class SceneRegistry;
@@ -20,6 +22,8 @@ std::unique_ptr<MainMenu> make_main_menu(bool initialIntro = true);
 std::unique_ptr<MenuWindow> make_prologue();
 std::unique_ptr<Credits> make_credits();
 std::unique_ptr<NewGameMenu> make_new_game_menu();
+std::unique_ptr<OptionsMenu> make_options_menu();
+std::unique_ptr<LoadSaveMenu> make_load_save_menu();
 
 // The intros of the windows: column wipes for the option menus, checker wipes for the prologue
 // and the credits; both start when the window enters the tree.

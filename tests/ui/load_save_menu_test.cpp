@@ -1,0 +1,210 @@
+#include "game/ui/load_save_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "game/foundation/qvio.h"
+#include "game/generation/save_game.h"
+#include "game/hud/curtain_control.h"
+#include "game/hud/game_menu.h"
+#include "game/match/game.h"
+#include "game/ui/menu_layouts.h"
+#include "game/ui/styles.h"
+#include "hud/hud_fixture.h"
+#include "support/data_home.h"
+
+namespace {
+
+using hudtest::HudMatch;
+using qv::LoadSaveMenu;
+namespace fs = std::filesystem;
+
+// Writes the match through the save folder, with a tiny preview.
+struct Saver : qv::GameSaver {
+  qv::Game* game = nullptr;
+  std::vector<std::string> names;
+  platform::Error save_game(const std::string& fileName) override {
+    names.push_back(fileName);
+    qv::SaveView view;
+    view.previewWidth = 2;
+    view.previewHeight = 1;
+    view.previewRGB = {255, 0, 0, 0, 0, 255};
+    return qv::QVIO::save_file(*game, fileName, view);
+  }
+};
+
+class LoadSaveMenuTest : public qvtest::DataHomeTest {
+ protected:
+  void SetUp() override {
+    qv::QVIO::init_directories();
+    qv::set_interface_opts(&settings);
+    m = std::make_unique<HudMatch>(12, 12);
+    qv::register_menu_scenes(m->match.tree.scenes());
+    m->match.game->LOADED = true;
+    saver.game = m->match.game;
+  }
+  void TearDown() override {
+    m.reset();
+    qv::set_interface_opts(nullptr);
+  }
+  // The in-game menu with its load and save window open.
+  LoadSaveMenu* open() {
+    m->hud->launch_ingame_menu();
+    m->settle_ui();
+    host = m->hud->gameMenu->find_node_as<qv::InGameMenu>("InGameMenu");
+    if (!host) return nullptr;
+    host->button_saveload->set_pressed(true);
+    auto* window = dynamic_cast<LoadSaveMenu*>(host->menu.get());
+    if (window) window->saver = &saver;
+    m->settle_ui();
+    return window;
+  }
+  void write(const std::string& name) { ASSERT_EQ(saver.save_game(name), platform::OK); }
+  std::vector<qv::MessageDialog*> boxes() const {
+    std::vector<qv::MessageDialog*> out;
+    for (platform::Node* child : host->dialogs->get_children()) {
+      auto* d = dynamic_cast<qv::MessageDialog*>(child);
+      if (!d) d = child->find_node_as<qv::MessageDialog>("MessageDialog");
+      if (d && !d->is_closing()) out.push_back(d);
+    }
+    return out;
+  }
+  std::vector<std::string> items(const LoadSaveMenu& w) const {
+    std::vector<std::string> out;
+    for (int i = 0; i < w.list_files->get_item_count(); ++i) out.push_back(w.list_files->get_item_text(i));
+    return out;
+  }
+
+  qv::Opts settings{nullptr, "Linux"};
+  std::unique_ptr<HudMatch> m;
+  Saver saver;
+  qv::InGameMenu* host = nullptr;
+};
+
+// Names with the extension in capitals are listed, and loaded and deleted by their real names.
+TEST_F(LoadSaveMenuTest, ListsSavesByTheirRealFileNamesWithAPreview) {
+  write("Older.qvsav");
+  fs::last_write_time(qv::QVIO::PATH_SAVE() / "Older.qvsav", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  write("Loud.QVSAV");
+  std::ofstream(qv::QVIO::PATH_SAVE() / "notes.txt") << "x";
+  fs::create_directory(qv::QVIO::PATH_SAVE() / "folder.qvsav");
+  LoadSaveMenu* w = open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(items(*w), (std::vector<std::string>{"Loud", "Older"}));
+  EXPECT_EQ(w->file_names(), (std::vector<std::string>{"Loud.QVSAV", "Older.qvsav"}));
+  EXPECT_EQ(w->label_mapsize->get_text(), "-x-");
+  w->list_files->select(0);
+  w->_on_filelist_item_selected(0);
+  EXPECT_TRUE(boxes().empty()) << "the capitals file's header was read";
+  EXPECT_EQ(w->edit_filename->get_text(), "Loud");
+  EXPECT_EQ(w->label_mapsize->get_text(), "12x12");
+  EXPECT_EQ(w->label_players->get_text(), "2");
+  EXPECT_NE(w->previewImg->get_texture(), nullptr);
+  EXPECT_EQ(w->color_player->get_frame_color().a, 1.0f);
+
+  // Clicking empty space clears the name only while it still holds the file's name.
+  w->edit_filename->set_text("Mine");
+  w->_on_filelist_nothing_selected();
+  EXPECT_EQ(w->edit_filename->get_text(), "Mine");
+  EXPECT_EQ(w->selected_file_index, -1);
+  EXPECT_EQ(w->label_turn->get_text(), "-");
+
+  w->_on_filelist_item_selected(0);
+  w->_on_delete();
+  auto up = boxes();
+  ASSERT_EQ(up.size(), 1u);
+  EXPECT_EQ(up[0]->get_message(), "Delete the saved game \"Loud\"?");
+  up[0]->_on_positive();
+  EXPECT_FALSE(fs::exists(qv::QVIO::PATH_SAVE() / "Loud.QVSAV"));
+  EXPECT_EQ(items(*w), (std::vector<std::string>{"Older"}));
+  EXPECT_EQ(w->selected_file_index, -1);
+  EXPECT_EQ(w->label_mapsize->get_text(), "-x-");
+}
+
+// A header that does not read is reported and leaves no preview of the file selected before.
+TEST_F(LoadSaveMenuTest, AnUnreadableHeaderIsReportedAndClearsThePreview) {
+  write("Good.qvsav");
+  std::ofstream(qv::QVIO::PATH_SAVE() / "Broken.qvsav") << "not a saved game";
+  fs::last_write_time(qv::QVIO::PATH_SAVE() / "Broken.qvsav", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  LoadSaveMenu* w = open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(items(*w), (std::vector<std::string>{"Good", "Broken"}));
+  w->_on_filelist_item_selected(0);
+  EXPECT_EQ(w->label_mapsize->get_text(), "12x12");
+  w->_on_filelist_item_selected(1);
+  auto up = boxes();
+  ASSERT_EQ(up.size(), 1u);
+  EXPECT_NE(up[0]->get_message().find("\"Broken\" could not be read"), std::string::npos) << up[0]->get_message();
+  EXPECT_EQ(w->label_mapsize->get_text(), "-x-");
+  EXPECT_EQ(w->previewImg->get_texture(), nullptr);
+  EXPECT_EQ(w->color_player->get_frame_color().a, 0.0f);
+}
+
+TEST_F(LoadSaveMenuTest, SavingChecksTheNameAndAsksBeforeOverwriting) {
+  write("Taken.qvsav");
+  saver.names.clear();
+  LoadSaveMenu* w = open();
+  ASSERT_NE(w, nullptr);
+  const struct {
+    const char* name;
+    const char* error;
+  } bad[] = {{"", "Type a name"}, {" lead", "cannot start"}, {"a/b", "cannot start"}, {"what?", "cannot start"}};
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.name);
+    w->edit_filename->set_text(c.name);
+    w->_on_save();
+    auto up = boxes();
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_NE(up[0]->get_message().find(c.error), std::string::npos) << up[0]->get_message();
+    host->close_dialog(up[0]);
+    m->settle_ui();
+  }
+  EXPECT_TRUE(saver.names.empty());
+
+  // Typed with its extension: not given a second one; it exists, so the question comes first.
+  w->edit_filename->set_text("Taken.qvsav");
+  w->_on_save();
+  auto up = boxes();
+  ASSERT_EQ(up.size(), 1u);
+  EXPECT_EQ(up[0]->get_title(), "Overwrite");
+  up[0]->_on_negative();
+  m->settle_ui();
+  EXPECT_TRUE(saver.names.empty());
+  EXPECT_EQ(host->menu.get(), w) << "no leaves the menu as it was";
+  w->edit_filename->set_text("Taken");
+  w->_on_save();
+  up = boxes();
+  ASSERT_EQ(up.size(), 1u);
+  up[0]->_on_positive();
+  m->settle_ui();
+  EXPECT_EQ(saver.names, (std::vector<std::string>{"Taken.qvsav"})) << "saved without asking again";
+  EXPECT_EQ(host->menu.get(), nullptr) << "a successful save closes the window";
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(LoadSaveMenuTest, LoadingHandsTheRealFileNameToTheCurtain) {
+  write("Caps.QVSAV");
+  LoadSaveMenu* w = open();
+  ASSERT_NE(w, nullptr);
+  w->_on_load();
+  EXPECT_EQ(m->hud->curtainArea->get_child_count(), 0) << "nothing selected";
+  w->_on_filelist_item_selected(0);
+  w->_on_load();
+  auto* curtain = m->hud->curtainArea->find_node_as<qv::CurtainControl>("CurtainControl");
+  ASSERT_NE(curtain, nullptr);
+  EXPECT_EQ(curtain->savedFilename, "Caps.QVSAV");
+  EXPECT_TRUE(w->is_disabled());
+}
+
+TEST_F(LoadSaveMenuTest, LoadOnlyHidesTheNameRowAndTheSaveButton) {
+  auto window = qv::make_load_save_menu();
+  window->set_load_only(true);
+  EXPECT_FALSE(window->row_filename->is_visible());
+  EXPECT_FALSE(window->button_save->is_visible());
+  EXPECT_TRUE(window->button_load->is_visible());
+  EXPECT_TRUE(window->button_delete->is_visible());
+}
+
+}  // namespace
