@@ -19,6 +19,7 @@
 #include "game/match/unit.h"
 #include "game/match/unit_models.h"
 #include "game_process.h"
+#include "game_settings.h"
 #include "platform/core/scene_tree.h"
 #include "support/temp_dir.h"
 
@@ -99,6 +100,7 @@ TEST(ActionBarClicks, MoveThroughTheBarThenEndTheTurnAndTheComputerFactionsPlay)
   const std::optional<Plan> plan = plan_clicks();
   ASSERT_TRUE(plan.has_value()) << "the start unit can move somewhere on screen";
   qvtest::TempDir dir;
+  qvtest::write_settings_without_tutorial(dir.path());
   qvtest::GameProcess game({"--seed", std::to_string(SEED), "--size", std::to_string(W) + "x" + std::to_string(H)},
                            {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}}, dir.path());
   ASSERT_TRUE(game.started());

@@ -10,6 +10,7 @@
 
 #include "game/foundation/opts.h"
 #include "game_process.h"
+#include "game_settings.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -50,6 +51,7 @@ TEST(BoardClicks, AClickOnATileHoversItAndASecondOneSelectsIt) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
   if (!have_xdotool()) GTEST_SKIP() << "xdotool is not installed";
   qvtest::TempDir dir;
+  qvtest::write_settings_without_tutorial(dir.path());
   qvtest::GameProcess game({"--seed", "99", "--size", "800x600"}, {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}},
                            dir.path());
   ASSERT_TRUE(game.started());
