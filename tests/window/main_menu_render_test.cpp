@@ -17,46 +17,12 @@
 #include "platform/sdl/app.h"
 #include "platform/ui/gui.h"
 #include "support/data_home.h"
+#include "window/main_menu_window.h"
 
 namespace {
 
-using Pixel = std::array<std::uint8_t, 4>;
-
-class MainMenuOnScreen : public qvtest::DataHomeTest {
+class MainMenuOnScreen : public qvtest::MainMenuWindowTest {
  protected:
-  static constexpr int W = 1280;
-  static constexpr int H = 720;
-
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    platform::sdl::AppOptions options;
-    options.width = W;
-    options.height = H;
-    app_ = std::make_unique<platform::sdl::App>(options);
-    gui_ = std::make_unique<platform::Gui>(app_->scene_tree(), app_->rendering_server(), glm::vec2{W, H});
-    qv::set_interface_opts(&settings_);
-    qv::register_game_scenes(app_->scene_tree(), settings_, 5u, &app_->rendering_server());
-    platform::SceneTree& tree = app_->scene_tree();
-    tree.switch_scene_now([&tree] { return tree.scenes().instantiate(qv::SceneLoader::SCENE_MAIN_MENU); });
-    menu_ = dynamic_cast<qv::MainMenu*>(tree.get_current_scene());
-    ASSERT_NE(menu_, nullptr);
-  }
-  void TearDown() override {
-    gui_.reset();
-    qv::set_interface_opts(nullptr);
-  }
-
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) app_->scene_tree().iteration(1.0 / 60.0);
-  }
-  platform::Image frame() {
-    platform::RenderingServer& r = app_->rendering_server();
-    r.begin_frame(W, H);
-    gui_->draw(r.get_canvas());
-    r.end_frame();
-    return r.screenshot();
-  }
   // Pixels in the rectangle that match `test`.
   template <typename F>
   static int count(const platform::Image& image, int x0, int y0, int x1, int y1, F test) {
@@ -70,12 +36,6 @@ class MainMenuOnScreen : public qvtest::DataHomeTest {
     return n;
   }
   static bool yellow(Pixel p) { return p[0] > 200 && p[1] > 160 && p[2] < 120; }
-  static bool light(Pixel p) { return p[0] > 180 && p[1] > 180 && p[2] > 180; }
-
-  qv::Opts settings_{nullptr, "Linux"};
-  std::unique_ptr<platform::sdl::App> app_;
-  std::unique_ptr<platform::Gui> gui_;
-  qv::MainMenu* menu_ = nullptr;
 };
 
 TEST_F(MainMenuOnScreen, TheLogoFirstThenTheTitleButtonsAndTheNewGameWindow) {
