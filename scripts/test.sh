@@ -8,10 +8,10 @@ jobs="$(nproc)"
 
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
-cmake -S "$here" -B "$here/build/asan" -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address >/dev/null
+cmake -S "$here" -B "$here/build/asan" -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address -DQV_WERROR=ON >/dev/null
 cmake --build "$here/build/asan" -j"$jobs"
 
-cmake -S "$here" -B "$here/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=thread >/dev/null
+cmake -S "$here" -B "$here/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=thread -DQV_WERROR=ON >/dev/null
 cmake --build "$here/build/tsan" --target quenvar_thread_tests -j"$jobs"
 
 xvfb-run -a -s "-screen 0 1280x720x24" \

@@ -65,8 +65,8 @@ TEST(AttackPrediction, ShowsBothLossesBesideTheHoveredTarget) {
   const int loss = qv::Combat::calc_attack_amount(*d.hawk, *d.enemy, true);
   const int back = qv::Combat::calc_counter_attack_amount(*d.enemy, *d.hawk, true, std::max(0, d.enemy->get_strength() - loss));
   ASSERT_GT(loss, 0);
-  EXPECT_EQ(panel->defenderValue->get_text(), "-" + std::to_string(loss));
-  EXPECT_EQ(panel->attackerValue->get_text(), back > 0 ? "-" + std::to_string(back) : "0");
+  EXPECT_EQ(panel->defenderValue->get_text(), std::to_string(-loss));
+  EXPECT_EQ(panel->attackerValue->get_text(), back > 0 ? std::to_string(-back) : "0");
   EXPECT_EQ(panel->attackerFrame->get_frame_color(), QV::get_player_color_name(m.match.player(0).color));
   EXPECT_EQ(panel->defenderFrame->get_frame_color(), QV::get_player_color_name(m.match.player(1).color));
   EXPECT_EQ(panel->get_position(), expected_place(m, *d.a));

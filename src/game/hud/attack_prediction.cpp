@@ -64,7 +64,7 @@ void AttackPrediction::fill(bool attacker, int player, int unitType, int loss) {
   FramePicture* frame = attacker ? attackerFrame : defenderFrame;
   platform::Label* value = attacker ? attackerValue : defenderValue;
   if (auto* icon = frame->get_node_as<platform::TextureRect>("Icon")) icon->set_texture(hud_picture(QV::unit_icons(unitType).path()));
-  value->set_text(loss > 0 ? "-" + std::to_string(loss) : "0");
+  value->set_text(std::to_string(loss > 0 ? -loss : 0));
   const Player* owner = game ? game->get_player(player) : nullptr;
   const int colour = owner ? owner->color : -1;
   frame->set_frame(QV::get_player_frame(colour, false).path());
