@@ -308,7 +308,7 @@ TEST_F(SaveGameTest, AContradictoryFileIsRefusedWithItsLogLine) {
        "Unable to load station change. Player out of range: 3"},
       {"a preview length that is not its size", [&](auto& b) { b[18] = 35; }, "Unable to load header"},
       {"a player block beyond the file", [&](auto& b) { qvtest::write_u64(b, H + 43, 1u << 30); },
-       "Offset out of range"},
+       "Block out of range"},
       {"a queue of more than four", [&](auto& b) {
          const std::size_t block = qvtest::read_u64(b, H + 43);
          const std::size_t table = qvtest::read_u64(b, block);

@@ -1,7 +1,10 @@
 #include "game/generation/save_game.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
+#include <limits>
+#include <sstream>
 #include <set>
 #include <unordered_map>
 
@@ -493,18 +496,21 @@ bool SavedGame::read_body(LoadedGame& loaded) {
   loaded.gridVisible = file.get_8() > 0;
   loaded.quickInfoVisible = file.get_8() > 0;
   loaded.zoomToAttacks = file.get_8();
-  loaded.camLoc.x = static_cast<float>(file.get_double());
-  loaded.camLoc.z = static_cast<float>(file.get_double());
-  loaded.camZoom = file.get_double();
+  if (!read_float(loaded.camLoc.x, "camera") || !read_float(loaded.camLoc.z, "camera") ||
+      !read_double(loaded.camZoom, "camera"))
+    return false;
   playerOffsets_.assign(static_cast<std::size_t>(numPlayers), 0);
   unitCounts_.assign(static_cast<std::size_t>(numPlayers), 0);
   unitTried_.assign(static_cast<std::size_t>(numPlayers), {});
   for (auto& offset : playerOffsets_) offset = file.get_64();
   if (file.get_error() != platform::OK) return false;
-  if (!inside(tileOffset)) return corrupt("Unable to load tiles. Offset out of range: " + std::to_string(tileOffset));
+  // One tile record at the least: its place, colours, mapped flags and five flags or counts.
+  if (!fits(tileOffset, 9 + static_cast<std::uint64_t>(numPlayers)))
+    return corrupt("Unable to load tiles. Offset out of range: " + std::to_string(tileOffset));
   for (int i = 0; i < numPlayers; ++i) {
     const std::uint64_t block = playerOffsets_[static_cast<std::size_t>(i)];
-    if (!inside(block)) return corrupt("Unable to load player. Offset out of range: Player: " + std::to_string(i));
+    // The fixed part of a block, with an empty handle and no units.
+    if (!fits(block, 34)) return corrupt("Unable to load player. Block out of range: Player: " + std::to_string(i));
     file.seek(block + 9);
     const int U = file.get_16();
     unitCounts_[static_cast<std::size_t>(i)] = U;
@@ -529,7 +535,9 @@ bool SavedGame::read_player(LoadedGame& loaded, int i) {
   if (file.get_error() != platform::OK) return false;
   if (loaded.playerTypes[at] != (i == player))
     return corrupt("Unable to load player. Local player mismatch: Player: " + std::to_string(i));
-  if (!inside(records) || !inside(memory))
+  // The turn-record list starts with its count; the local faction's memory is empty and may start
+  // at the very end of the file, a computer faction's starts with its count of factions.
+  if (!fits(records, 2) || !fits(memory, loaded.playerTypes[at] ? 0 : 1))
     return corrupt("Unable to load player. Offset out of range: Player: " + std::to_string(i));
   file.seek(records);
   const int S = file.get_16();
@@ -653,23 +661,18 @@ bool SavedGame::read_tiles(LoadedGame& loaded) {
     if (!read_flag(flag)) return false;
     if (flag == 1) {
       StarProps star;
-      star.translation.x = static_cast<float>(file.get_double());
-      star.translation.y = static_cast<float>(file.get_double());
-      star.translation.z = static_cast<float>(file.get_double());
-      star.scale = static_cast<float>(file.get_double());
+      if (!read_float(star.translation.x, "star") || !read_float(star.translation.y, "star") ||
+          !read_float(star.translation.z, "star") || !read_float(star.scale, "star"))
+        return false;
       tile->set_star_props(star);
     }
     if (!read_flag(flag)) return false;
     if (flag == 1) {
       AsteroidProps rock;
       rock.meshIndex = file.get_8();
-      rock.translation.x = static_cast<float>(file.get_double());
-      rock.translation.y = static_cast<float>(file.get_double());
-      rock.translation.z = static_cast<float>(file.get_double());
-      rock.rotation.x = static_cast<float>(file.get_double());
-      rock.rotation.y = static_cast<float>(file.get_double());
-      rock.rotation.z = static_cast<float>(file.get_double());
-      rock.scale = static_cast<float>(file.get_double());
+      for (float* value : {&rock.translation.x, &rock.translation.y, &rock.translation.z, &rock.rotation.x,
+                           &rock.rotation.y, &rock.rotation.z, &rock.scale})
+        if (!read_float(*value, "asteroid")) return false;
       tile->set_asteroid_props(rock);
     }
     if (!read_flag(flag)) return false;
@@ -695,12 +698,9 @@ bool SavedGame::read_tiles(LoadedGame& loaded) {
       ghost.type = QV::UNIT_COMMAND_STATION;
       ghost.player = file.get_8();
       ghost.tile = tile.get();
-      ghost.translation.x = static_cast<float>(file.get_double());
-      ghost.translation.z = static_cast<float>(file.get_double());
-      ghost.rotation.x = static_cast<float>(file.get_double());
-      ghost.rotation.y = static_cast<float>(file.get_double());
-      ghost.rotation.z = static_cast<float>(file.get_double());
-      if (file.get_error() != platform::OK) return false;
+      for (float* value : {&ghost.translation.x, &ghost.translation.z, &ghost.rotation.x, &ghost.rotation.y,
+                           &ghost.rotation.z})
+        if (!read_float(*value, "ghost unit")) return false;
       if (ghost.player >= numPlayers)
         return corrupt("Unable to load ghost unit player. Player index out of range: " + std::to_string(ghost.player));
       loaded.ghostUnits.push_back(ghost);
@@ -735,6 +735,25 @@ bool SavedGame::read_tiles(LoadedGame& loaded) {
       std::erase_if(faction.stations, [](const LoadedFactionMemory::Station& s) { return !s.station && s.id <= 0; });
     }
   }
+  return true;
+}
+
+bool SavedGame::read_double(double& out, const char* what) {
+  const double value = file.get_double();
+  if (file.get_error() != platform::OK) return false;
+  if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
+    std::ostringstream text;
+    text << "Unable to load " << what << ". Value out of range: " << value;
+    return corrupt(text.str());
+  }
+  out = value;
+  return true;
+}
+
+bool SavedGame::read_float(float& out, const char* what) {
+  double value = 0.0;
+  if (!read_double(value, what)) return false;
+  out = static_cast<float>(value);
   return true;
 }
 
@@ -781,14 +800,15 @@ std::unique_ptr<Unit> SavedGame::load_unit(std::uint64_t playerOffset, int unitI
   file.seek(playerOffset);
   const std::uint64_t table = file.get_64();
   if (file.get_error() != platform::OK) return nullptr;
-  if (!inside(table + 8 * static_cast<std::uint64_t>(unitIndex))) {
+  if (!fits(table, 8 * (static_cast<std::uint64_t>(unitIndex) + 1))) {
     corrupt("Unable to load unit. Unit table out of range: Index: " + std::to_string(unitIndex));
     return nullptr;
   }
   file.seek(table + 8 * static_cast<std::uint64_t>(unitIndex));
   const std::uint64_t record = file.get_64();
   if (file.get_error() != platform::OK) return nullptr;
-  if (!inside(record)) {
+  // The shortest record: type, position, rotation, strength, moves and attacks.
+  if (!fits(record, 1 + 5 * 8 + 3)) {
     corrupt("Unable to load unit. Record out of range: Index: " + std::to_string(unitIndex));
     return nullptr;
   }
@@ -805,12 +825,17 @@ std::unique_ptr<Unit> SavedGame::load_unit(std::uint64_t playerOffset, int unitI
     return nullptr;
   }
   unit->init_from_dossier();
-  unit->position.x = static_cast<float>(file.get_double());
-  unit->position.z = static_cast<float>(file.get_double());
-  unit->rotation.x = static_cast<float>(file.get_double());
-  unit->rotation.y = static_cast<float>(file.get_double());
-  unit->rotation.z = static_cast<float>(file.get_double());
-  unit->strength = std::min<int>(file.get_8(), 10);
+  for (float* value : {&unit->position.x, &unit->position.z, &unit->rotation.x, &unit->rotation.y, &unit->rotation.z})
+    if (!read_float(*value, "unit")) return nullptr;
+  const int strength = file.get_8();
+  if (file.get_error() != platform::OK) return nullptr;
+  // Only living units are saved: a unit without strength would stand on the board for ever, and its
+  // faction's turn would wait for it.
+  if (strength == 0) {
+    corrupt("Unable to load unit. Unit without strength: Index: " + std::to_string(unitIndex));
+    return nullptr;
+  }
+  unit->strength = std::min(strength, 10);
   unit->moves = std::min<int>(file.get_8(), 1);
   unit->attacks = std::min<int>(file.get_8(), 1);
   if (type == QV::UNIT_CARGOSHIP) unit->mpa = std::min<int>(file.get_8(), QV::CARGOSHIP_MAX_MPA);

@@ -114,8 +114,10 @@ struct LoadedGame {
 // faction with its unit table, unit records, turn records and, for a computer faction, its memory.
 //
 // Reading refuses a file that contradicts itself (ERR_FILE_CORRUPT, with one log line beginning
-// "QUENVAR LOAD GAME: ") or that is shorter than it says (ERR_FILE_EOF); a unit record of a type
-// without a model is only skipped. Writing goes to a file beside the target, which replaces the
+// "QUENVAR LOAD GAME: ") or that is shorter than it says (ERR_FILE_EOF): offsets and counts beyond
+// their bounds, a unit without strength, reals that are not finite or beyond a float's range. Only a
+// unit record of a type without a model is skipped. The work of a read is bounded by the file's
+// length: every count is paid for with bytes read. Writing goes to a file beside the target, which replaces the
 // target when the whole file was written; the previous save stays whole otherwise.
 class SavedGame {
  public:
@@ -179,8 +181,13 @@ class SavedGame {
   // The unit `index` of faction `owner`, rebuilt on first use (the read position is kept); none when
   // it cannot be rebuilt.
   Unit* unit_of(LoadedGame& loaded, int owner, int index);
-  // Whether an absolute offset lies inside the recorded file.
-  bool inside(std::uint64_t offset) const { return offset < fileSize; }
+  // Whether `bytes` bytes from an absolute offset lie inside the recorded file; a part may end
+  // exactly at its end (the local faction's empty memory of the last block does).
+  bool fits(std::uint64_t offset, std::uint64_t bytes) const { return offset <= fileSize && bytes <= fileSize - offset; }
+  // A stored real that the match keeps as a float (positions, rotations, scales) or as a double:
+  // anything not finite, or beyond a float's range, is a damaged file.
+  bool read_float(float& out, const char* what);
+  bool read_double(double& out, const char* what);
 
   platform::File file;
   bool headerRead_ = false;
