@@ -2,6 +2,7 @@
 // their counter-attacks and destructions through the animation slots, and a station paying off
 // its queue turn by turn.
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -127,6 +128,29 @@ TEST(UnitMoveTest, UncutMoveKeepsItsAttackAndItsCurve) {
   EXPECT_EQ(stuck.get_attacks(), 0);
   EXPECT_EQ(stuck.get_moves(), 0);
   EXPECT_FALSE(stuck.is_animating());
+}
+
+// A heading that is no number or out of all measure (a damaged unit) must not keep a move from
+// ending: the unit turns nowhere and flies the path, and so does an attack's turn.
+TEST(UnitMoveTest, AMoveEndsWhateverTheUnitsHeading) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const glm::vec3 rotation : {glm::vec3(0.0f, nan, 0.0f), glm::vec3(nan, 0.0f, 0.0f), glm::vec3(0.0f, inf, 0.0f),
+                                   glm::vec3(0.0f, -inf, inf), glm::vec3(0.0f, 3.0e38f, 0.0f)}) {
+    SCOPED_TRACE(testing::Message() << rotation.x << " " << rotation.y << " " << rotation.z);
+    MatchFixture match(8, 10, 2);
+    qv::Unit& mover = match.place(0, QV::UNIT_NIGHTHAWK, 2, 0);
+    qv::Unit& target = match.place(1, QV::UNIT_NIGHTHAWK, 4, 4);
+    mover.rotation = rotation;
+    target.rotation = rotation;
+    mover.move_along_path({&match.tile(2, 0), &match.tile(2, 1), &match.tile(2, 2)});
+    ASSERT_TRUE(match.settle(600)) << "the move ends within ten seconds";
+    EXPECT_EQ(mover.get_tile(), &match.tile(2, 2));
+    EXPECT_EQ(mover.position, match.tile(2, 2).get_world_loc_3d());
+    target.rotation = rotation;
+    target.attack_tile(match.tile(2, 2));
+    EXPECT_TRUE(match.settle(600)) << "the attack ends within ten seconds";
+  }
 }
 
 // The movement range is exact: a tile is in it exactly when its cheapest route over enterable tiles

@@ -80,7 +80,8 @@ bool Attack::update_turn(double delta) {
   if (!initRot) return true;
   Unit* unit = attacker.get();
   rotPerc += delta * ROTSPEED;
-  if (rotPerc >= 1.0) {
+  // A value that is no number ends the turn as well.
+  if (!(rotPerc < 1.0)) {
     rotPerc = 1.0;
     initRot = false;
   }

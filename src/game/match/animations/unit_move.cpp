@@ -39,7 +39,8 @@ unit_move::unit_move(Unit& u, std::vector<QVTile*> tiles, platform::Curve3D path
   if (glm::length(to) > 1e-6f) {
     angle = std::acos(std::clamp(static_cast<double>(glm::dot(glm::normalize(to), glm::normalize(from))), -1.0, 1.0));
   }
-  if (angle < NO_TURN_ANGLE) {
+  // A heading that is no number (a damaged unit) turns nowhere: the move flies at once.
+  if (!(angle >= NO_TURN_ANGLE) || !std::isfinite(u.get_yaw())) {
     initRot = false;
     start_engine();
   } else {
@@ -64,7 +65,8 @@ bool unit_move::update(double delta) {
   Game* game = mover->get_game();
   if (initRot) {
     rotPerc += delta * ROTSPEED;
-    if (rotPerc >= 1.0) {
+    // Written so that a value that is no number ends the turn too: a move always ends.
+    if (!(rotPerc < 1.0)) {
       rotPerc = 1.0;
       initRot = false;
       start_engine();
@@ -77,7 +79,7 @@ bool unit_move::update(double delta) {
     return false;
   }
   offset += SPEED * delta;
-  if (offset >= length) {
+  if (!(offset < length)) {
     arrived = true;
     QVTile* first = path.front();
     QVTile* last = path.back();
