@@ -9,6 +9,9 @@
 #include <iterator>
 #include <limits>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/io/dir.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
@@ -268,3 +271,77 @@ TEST(File, MovedFileKeepsItsState) {
 }
 
 }  // namespace
+
+namespace {
+
+// The id of a process that has ended (and been waited for).
+long ended_process_id() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+}  // namespace
+
+TEST(File, StaleTemporariesOfOurNamingGoAndNothingElseDoes) {
+  qvtest::TempDir dir;
+  const std::filesystem::path& d = dir.path();
+  const std::string dead = std::to_string(ended_process_id());
+  const std::string self = std::to_string(::getpid());
+  const std::string parent = std::to_string(::getppid());
+  const std::vector<std::string> stale = {
+      ".game.qvsav.tmp" + dead + "-3",  // its writer was killed
+      ".qv.cfg.tmp" + self + "-12",     // ours, no longer written (a process id used again)
+      ".a.tmp.tmp" + dead + "-0",
+  };
+  const std::vector<std::string> others = {
+      ".b.qvsav.tmp" + parent + "-1",  // another living process may still be writing it
+      "game.qvsav.tmp" + dead + "-3",  // not hidden
+      ".tmp" + dead + "-3",            // no target name
+      ".x.tmp" + dead + "-",
+      ".x.tmp-3",
+      ".x.tmp" + dead + "a-3",
+      ".x.tmp" + dead + "-3.bak",
+      ".x.qvsav",
+      "keep.qvsav",
+      "qv.cfg",
+  };
+  for (const std::string& name : stale) write_bytes(d / name, {1, 2, 3});
+  for (const std::string& name : others) write_bytes(d / name, {4});
+  std::filesystem::create_directory(d / (".folder.tmp" + dead + "-1"));
+  std::filesystem::create_symlink(d / "keep.qvsav", d / (".link.tmp" + dead + "-1"));
+
+  // A writer at work: its temporary file is locked.
+  File writing(d / "busy.qvsav", File::WRITE);
+  writing.store_8(9);
+  const std::vector<std::string> beforeCleaning = folder_names(d);
+  std::string busy;
+  for (const std::string& name : beforeCleaning)
+    if (name.rfind(".busy.qvsav.tmp", 0) == 0) busy = name;
+  ASSERT_FALSE(busy.empty());
+
+  EXPECT_EQ(File::remove_stale_temporaries(d), stale.size());
+  for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(d / name)) << name;
+  for (const std::string& name : others) EXPECT_EQ(read_bytes(d / name), std::vector<std::uint8_t>{4}) << name;
+  EXPECT_TRUE(std::filesystem::is_directory(d / (".folder.tmp" + dead + "-1")));
+  EXPECT_TRUE(std::filesystem::is_symlink(d / (".link.tmp" + dead + "-1")));
+  EXPECT_TRUE(std::filesystem::exists(d / busy)) << "the writer's own file stays";
+  EXPECT_EQ(writing.close(), platform::OK);
+  EXPECT_EQ(read_bytes(d / "busy.qvsav"), std::vector<std::uint8_t>{9});
+  EXPECT_EQ(File::remove_stale_temporaries(d / "missing"), 0u);
+}
+
+TEST(File, TheLongestTargetNameLeavesRoomForItsTemporaryName) {
+  qvtest::TempDir dir;
+  const std::size_t most = File::max_target_name_length(dir.path());
+  ASSERT_GT(most, 200u);
+  File fits(dir.path() / std::string(most, 'n'), File::WRITE);
+  EXPECT_EQ(fits.get_error(), platform::OK);
+  fits.store_8(1);
+  EXPECT_EQ(fits.close(), platform::OK);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / std::string(most, 'n')));
+  File tooLong(dir.path() / std::string(most + 30, 'n'), File::WRITE);
+  EXPECT_NE(tooLong.get_error(), platform::OK);
+}

@@ -33,6 +33,9 @@ std::filesystem::path QVIO::PATH_SAVE() {
 void QVIO::init_directories() {
   if (platform::ensure_user_data_dir() != platform::OK) return;
   platform::make_dir_recursive(PATH_SAVE());
+  // A write killed half-way (the settings or a save) leaves its temporary file: it goes now.
+  platform::File::remove_stale_temporaries(PATH_DATA());
+  platform::File::remove_stale_temporaries(PATH_SAVE());
 }
 
 std::optional<platform::File> QVIO::get_config_file(platform::File::Mode mode) {
@@ -55,6 +58,7 @@ std::string QVIO::with_save_extension(std::string_view name) {
 platform::Error QVIO::list_saves(std::vector<SaveEntry>& out) {
   out.clear();
   std::vector<platform::DirEntry> entries;
+  platform::File::remove_stale_temporaries(PATH_SAVE());
   const platform::Error listed = platform::list_dir(PATH_SAVE(), entries);
   if (listed != platform::OK) return listed;
   const std::size_t extensionLength = dotted_extension().size();

@@ -35,8 +35,9 @@ class QVIO {
   // PATH_DATA()/QVSaves.
   static std::filesystem::path PATH_SAVE();
 
-  // Creates the data folder and the save folder when they are missing. Failures are not reported
-  // here: later saving or loading reports its own error.
+  // Creates the data folder and the save folder when they are missing, and removes from both the
+  // temporary files of writes that were killed half-way. Failures are not reported here: later
+  // saving or loading reports its own error.
   static void init_directories();
 
   // The settings file. In READ mode: none when the data folder cannot be opened or holds no
@@ -56,8 +57,8 @@ class QVIO {
     std::string name;         // the name shown to the player: fileName without ".qvsav"
     std::int64_t modifiedNs;  // last modification, nanoseconds since 1970-01-01 UTC
   };
-  // The saved games in the save folder, newest first (equal times by file name). Folders and files
-  // with other extensions are left out. `out` is replaced; an unopenable folder gives its error
+  // The saved games in the save folder, newest first (equal times by file name), once the folder's
+  // stale temporary files are gone. Folders and files with other extensions are left out. `out` is replaced; an unopenable folder gives its error
   // and an empty list.
   static platform::Error list_saves(std::vector<SaveEntry>& out);
 

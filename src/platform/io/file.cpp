@@ -3,8 +3,12 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,19 +26,93 @@ void sync_folder(const std::filesystem::path& folder) {
   ::close(fd);
 }
 
+constexpr std::string_view kTempMark = ".tmp";
+// What a temporary name adds to its target's: the dot in front, the mark, the largest process id
+// (7 digits) and the largest counter (10 digits) with the dash between them.
+constexpr std::size_t kTempNameExtra = 1 + kTempMark.size() + 7 + 1 + 10;
+
 std::filesystem::path temp_path_for(const std::filesystem::path& target) {
   static std::atomic<unsigned> counter{0};
   // Hidden, and named after the target so that a left-over is easy to place.
   std::string name(".");
   name.append(target.filename().string());
-  name.append(".tmp");
+  name.append(kTempMark);
   name.append(std::to_string(::getpid()));
   name.append("-");
   name.append(std::to_string(counter++));
   return target.parent_path() / name;
 }
 
+bool all_digits(std::string_view text) {
+  if (text.empty() || text.size() > 10) return false;
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The id of the process that made a temporary file of our naming, ".TARGET.tmpPID-N" with a
+// target of one character at least; -1 for any other name.
+long temp_name_pid(std::string_view name) {
+  if (name.size() < 2 || name.front() != '.') return -1;
+  const std::size_t dash = name.rfind('-');
+  if (dash == std::string_view::npos || !all_digits(name.substr(dash + 1))) return -1;
+  const std::size_t mark = name.rfind(kTempMark, dash);
+  if (mark == std::string_view::npos || mark < 2) return -1;
+  const std::string_view pid = name.substr(mark + kTempMark.size(), dash - mark - kTempMark.size());
+  if (!all_digits(pid)) return -1;
+  return std::stol(std::string(pid));
+}
+
+bool process_alive(long pid) {
+  if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 }  // namespace
+
+std::size_t File::max_target_name_length(const std::filesystem::path& folder) {
+  long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  if (limit <= 0) limit = 255;
+  const auto most = static_cast<std::size_t>(limit);
+  return most > kTempNameExtra ? most - kTempNameExtra : 0;
+}
+
+std::size_t File::remove_stale_temporaries(const std::filesystem::path& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return 0;
+  std::vector<std::string> candidates;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (temp_name_pid(entry->d_name) >= 0) candidates.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  std::size_t removed = 0;
+  for (const std::string& name : candidates) {
+    const std::filesystem::path path = folder / name;
+    const long pid = temp_name_pid(name);
+    // Another process's file while that process lives: its writer may be between making the file
+    // and locking it. Our own are judged by their lock alone.
+    if (pid != ::getpid() && process_alive(pid)) continue;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {};
+    struct stat named {};
+    bool stale = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+    if (stale) {
+      if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // Held by a writer; where locks are not kept at all, only a dead writer's file goes.
+        stale = errno != EWOULDBLOCK && pid != ::getpid();
+      }
+    }
+    // Still the file that was judged.
+    stale = stale && ::lstat(path.c_str(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev;
+    if (stale && ::unlink(path.c_str()) == 0) ++removed;
+    ::close(fd);
+  }
+  if (removed > 0) {
+    log_format("Removed %zu unfinished temporary file(s) from %s", removed, folder.c_str());
+  }
+  return removed;
+}
 
 File::~File() {
   if (stream_ == nullptr) return;
@@ -114,6 +192,8 @@ Error File::open(const std::filesystem::path& path, Mode mode) {
     tempPath_.clear();
     return error_;
   }
+  // Locked while it is written, so that nobody takes it for a killed writer's left-over.
+  ::flock(fd, LOCK_EX | LOCK_NB);
   // A replaced file keeps its permissions.
   if (targetExists) ::fchmod(fd, target.st_mode & 07777);
   std::FILE* stream = ::fdopen(fd, "w+b");

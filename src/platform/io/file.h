@@ -22,7 +22,8 @@ namespace platform {
 // folder, and close() flushes it, syncs it to disk and renames it over the target. When anything
 // failed on the way, close() removes the temporary file, leaves the previous target as it was and
 // returns the error. A file in WRITE mode that is destroyed without close() is closed the same way
-// and a failure is logged.
+// and a failure is logged. The temporary file is named ".TARGET.tmpPID-N" and locked while it is
+// written; one left by a writer that was killed is removed by remove_stale_temporaries.
 class File {
  public:
   enum Mode { READ, WRITE };
@@ -34,6 +35,14 @@ class File {
   File& operator=(File&& other) noexcept;
   File(const File&) = delete;
   File& operator=(const File&) = delete;
+
+  // The longest target name whose temporary name still fits the file system's limit on one name
+  // in `folder` (0 when even a one-letter name would not).
+  static std::size_t max_target_name_length(const std::filesystem::path& folder);
+  // Removes from `folder` the temporary files of this naming whose writer is gone: no process
+  // holds their lock and no living process of another id made them. Other files are never
+  // touched. Returns how many were removed.
+  static std::size_t remove_stale_temporaries(const std::filesystem::path& folder);
 
   // Closes a file that is open, then opens `path`. READ needs an existing regular file; WRITE
   // creates or replaces the file when it is closed.
