@@ -119,3 +119,37 @@ TEST_F(QVIOTest, OpenSaveStaysInTheSaveFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QVIOTest, ANameTheFileSystemCannotTakeIsRefusedBeforeWriting) {
+  QVIO::init_directories();
+  const std::size_t most = platform::File::max_target_name_length(saves());
+  ASSERT_GT(most, 200u);
+  const std::size_t stem = most - 6;  // what the player may type before ".qvsav"
+  const struct {
+    std::string typed;
+    const char* error;
+  } cases[] = {
+      {"", "error_save_noname"},
+      {".qvsav", "error_save_noname"},  // a hidden file that the list would never show
+      {".QVSAV", "error_save_noname"},
+      {" lead", "error_save_invalidchar"},
+      {"a/b", "error_save_invalidchar"},
+      {"tab\tin", "error_save_invalidchar"},
+      {std::string(stem, 'n'), ""},
+      {std::string(stem, 'n') + ".qvsav", ""},
+      {std::string(stem + 1, 'n'), "error_save_toolong"},
+      {std::string(240, 'n'), "error_save_toolong"},
+      // Letters beyond ASCII count by their bytes.
+      {std::string(stem / 2, 'n') + std::string(stem / 2 + 1, 'n').replace(0, 2, "\xc3\xa9"), "error_save_toolong"},
+      {"Match 3", ""},
+      {".hidden", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.size());
+    EXPECT_EQ(QVIO::save_name_error(c.typed), c.error);
+  }
+}
+
+}  // namespace

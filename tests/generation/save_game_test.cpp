@@ -558,6 +558,20 @@ TEST_F(SaveFileTest, NamesThatWouldLeaveTheSaveFolderAreRefused) {
   EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
+TEST_F(SaveFileTest, TheLongestNameTheSaveWindowTakesIsWrittenAndListed) {
+  qv::QVIO::init_directories();
+  Scenario s;
+  const std::size_t most = platform::File::max_target_name_length(qv::QVIO::PATH_SAVE());
+  const std::string longest = qv::QVIO::with_save_extension(std::string(most - 6, 'n'));
+  ASSERT_EQ(qv::QVIO::save_name_error(longest), "");
+  ASSERT_EQ(qv::QVIO::save_file(*s.match.game, longest, s.view), platform::OK);
+  std::vector<qv::QVIO::SaveEntry> listed;
+  ASSERT_EQ(qv::QVIO::list_saves(listed), platform::OK);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].fileName, longest);
+  EXPECT_EQ(qv::QVIO::load_file(longest)->get_error(), platform::OK);
+}
+
 TEST_F(SaveFileTest, AFailedWriteKeepsThePreviousSaveWhole) {
   qv::QVIO::init_directories();
   Scenario s;

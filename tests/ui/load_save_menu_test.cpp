@@ -148,9 +148,10 @@ TEST_F(LoadSaveMenuTest, SavingChecksTheNameAndAsksBeforeOverwriting) {
   LoadSaveMenu* w = open();
   ASSERT_NE(w, nullptr);
   const struct {
-    const char* name;
+    std::string name;
     const char* error;
-  } bad[] = {{"", "Type a name"}, {" lead", "cannot start"}, {"a/b", "cannot start"}, {"what?", "cannot start"}};
+  } bad[] = {{"", "Type a name"},       {" lead", "cannot start"},  {"a/b", "cannot start"},
+             {"what?", "cannot start"}, {".qvsav", "Type a name"}, {std::string(240, 'n'), "too long"}};
   for (const auto& c : bad) {
     SCOPED_TRACE(c.name);
     w->edit_filename->set_text(c.name);

@@ -74,6 +74,15 @@ platform::Error QVIO::list_saves(std::vector<SaveEntry>& out) {
   return platform::OK;
 }
 
+std::string QVIO::save_name_error(std::string_view typed) {
+  if (typed.empty()) return "error_save_noname";
+  if (!platform::is_valid_file_name(typed)) return "error_save_invalidchar";
+  const std::string fileName = with_save_extension(typed);
+  if (fileName.size() <= dotted_extension().size()) return "error_save_noname";
+  if (fileName.size() > platform::File::max_target_name_length(PATH_SAVE())) return "error_save_toolong";
+  return {};
+}
+
 platform::Error QVIO::save_path(std::string_view filename, std::filesystem::path& out) {
   out.clear();
   if (!platform::is_valid_file_name(filename)) return platform::ERR_INVALID_PARAMETER;

@@ -62,6 +62,12 @@ class QVIO {
   // and an empty list.
   static platform::Error list_saves(std::vector<SaveEntry>& out);
 
+  // Why a name the player typed cannot be saved under, as the translation key of the message to
+  // show; empty when it can. A name is refused when it is empty or no more than the extension
+  // (the file would be hidden from the list), holds characters no file name may hold, or is too
+  // long for the file system once the extension and the writer's temporary name are added.
+  static std::string save_name_error(std::string_view typed);
+
   // The path of a saved game in the save folder. ERR_INVALID_PARAMETER when `filename` is not a
   // plain file name (see platform::is_valid_file_name), so that no name can reach outside it.
   static platform::Error save_path(std::string_view filename, std::filesystem::path& out);

@@ -146,12 +146,9 @@ void LoadSaveMenu::_on_save(bool checkOverwrite, platform::Control* dialogToClos
   if (!menuControl) return;
   if (dialogToClose) menuControl->close_dialog(dialogToClose);
   const std::string text = edit_filename ? edit_filename->get_text() : std::string();
-  if (text.empty()) {
-    menuControl->error(platform::tr("error_save_noname"));
-    return;
-  }
-  if (!platform::is_valid_file_name(text)) {
-    menuControl->error(platform::tr("error_save_invalidchar"));
+  // Every name the file system cannot take is refused here, before anything is written.
+  if (const std::string problem = QVIO::save_name_error(text); !problem.empty()) {
+    menuControl->error(platform::tr(problem));
     return;
   }
   const std::string fileName = QVIO::with_save_extension(text);
