@@ -8,6 +8,8 @@
 #include "game/hud/curtain_control.h"
 #include "game/match/game.h"
 #include "game/generation/save_game.h"
+#include "game/hud/minimap.h"
+#include "game/hud/side_panel.h"
 #include "game/ui/load_save_menu.h"
 #include "game/ui/menu_layouts.h"
 #include "game/ui/options_menu.h"
@@ -178,6 +180,8 @@ TEST_F(GameMenuTest, TheSaveWindowWritesTheRunningMatch) {
   auto m = std::make_unique<HudMatch>(12, 12);
   qv::register_menu_scenes(m->match.tree.scenes());
   m->match.game->LOADED = true;
+  m->hud->build_side_panel();
+  m->frames(2);
   InGameMenu* menu = open(*m);
   ASSERT_NE(menu, nullptr);
   menu->button_saveload->set_pressed(true);
@@ -189,6 +193,14 @@ TEST_F(GameMenuTest, TheSaveWindowWritesTheRunningMatch) {
   ASSERT_NE(header, nullptr);
   EXPECT_EQ(header->get_error(), platform::OK);
   EXPECT_EQ(header->mapWidth, 12);
+  // The header carries the minimap's picture, at its size.
+  const auto& target = m->hud->infoView->mapDisplay->get_target();
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(header->previewWidth, target->get_width());
+  EXPECT_EQ(header->previewHeight, target->get_height());
+  EXPECT_GT(header->previewWidth, 100);
+  EXPECT_EQ(header->preview.size(), static_cast<std::size_t>(header->previewWidth * header->previewHeight * 3));
+  EXPECT_EQ(header->headerSize, 49 + static_cast<int>(header->preview.size()));
 }
 
 }  // namespace

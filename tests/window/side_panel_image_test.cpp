@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <set>
 #include <array>
 #include <cstdint>
 
@@ -16,7 +17,10 @@
 #include "game/board/match_scene.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
+#include "game/foundation/qvio.h"
+#include "game/generation/save_game.h"
 #include "game/hud/build_window.h"
+#include "game/hud/game_menu.h"
 #include "game/hud/hud.h"
 #include "game/hud/minimap.h"
 #include "game/hud/side_panel.h"
@@ -26,8 +30,11 @@
 #include "game/match/qvtile.h"
 #include "game/match/unit.h"
 #include "game/match/unit_models.h"
+#include "game/ui/load_save_menu.h"
+#include "game/ui/menu_layouts.h"
 #include "game/ui/styles.h"
 #include "match_window.h"
+#include "support/data_home.h"
 #include "platform/sdl/app.h"
 #include "platform/sdl/png_writer.h"
 #include "platform/ui/gui.h"
@@ -169,6 +176,75 @@ TEST_F(SidePanelOnScreen, ThePanelShowsTheMinimapOfTheExploredBoardAndTheBuildWi
   EXPECT_GT(int(top0[1]), 180);
   EXPECT_LT(int(top0[2]), 100) << "yellow";
   EXPECT_NEAR(int(top3[0]), int(top3[2]), 30) << "grey";
+}
+
+// A save made from the in-game menu carries the minimap's picture, and the load menu shows it.
+TEST_F(SidePanelOnScreen, AnInGameSaveCarriesTheMinimapsPictureIntoTheLoadMenu) {
+  qvtest::TempDir home;
+  qvtest::ScopedEnv dataHome("XDG_DATA_HOME", home.path().string());
+  qv::QVIO::init_directories();
+  qv::register_menu_scenes(app_->scene_tree().scenes());
+  for (const int theme : {qv::Opts::THEME_LIGHT, qv::Opts::THEME_DARK}) {
+    SCOPED_TRACE(theme);
+    qv::set_interface_opts(&*settings_);
+    const int old = settings_->theme();
+    settings_->set_theme(theme);
+    qv::apply_interface_theme(*gui_, old, theme);
+    hud_->infoView->change_theme(old, theme);
+    run(5);
+    hud_->infoView->_launch_ingame_menu();
+    run(45);
+    auto* menu = hud_->gameMenu->find_node_as<qv::InGameMenu>("InGameMenu");
+    ASSERT_NE(menu, nullptr);
+    menu->button_saveload->set_pressed(true);
+    run(45);
+    auto* saves = dynamic_cast<qv::LoadSaveMenu*>(menu->menu.get());
+    ASSERT_NE(saves, nullptr);
+    ASSERT_NE(saves->saver, nullptr);
+    ASSERT_EQ(saves->saver->save_game("Preview.qvsav"), platform::OK);
+
+    int w = 0;
+    int h = 0;
+    const std::vector<std::uint8_t> shown = hud_->infoView->mapDisplay->picture_rgb(w, h);
+    std::unique_ptr<qv::SavedGame> header = qv::QVIO::load_header("Preview.qvsav");
+    ASSERT_EQ(header->get_error(), platform::OK);
+    EXPECT_EQ(header->previewWidth, w);
+    EXPECT_EQ(header->previewHeight, h);
+    EXPECT_EQ(header->preview, shown) << "the minimap's picture as it stands";
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 2 < shown.size(); i += 3)
+      colours.insert(std::uint32_t(shown[i]) << 16 | std::uint32_t(shown[i + 1]) << 8 | shown[i + 2]);
+    EXPECT_GE(colours.size(), 3u) << "a picture of the board, not one colour";
+
+    saves->populate_files();
+    ASSERT_GE(saves->list_files->get_item_count(), 1);
+    saves->_on_filelist_item_selected(0);
+    run(5);
+    ASSERT_NE(saves->previewImg->get_texture(), nullptr) << "the load menu shows the preview";
+    const platform::Image shot = frame();
+    platform::sdl::write_png(theme == qv::Opts::THEME_LIGHT ? "load_menu_preview_light.png" : "load_menu_preview_dark.png",
+                             shot);
+    // On screen the preview shows the minimap's unexplored slate over most of its area.
+    const platform::Rect2 r = saves->previewImg->get_global_rect();
+    ASSERT_GT(r.size.x, 8.0f);
+    const platform::Color slate = hud_->infoView->mapDisplay->scene->unmappedColor;
+    const platform::Color slateDark = hud_->infoView->mapDisplay->scene->unmappedColorDark;
+    const platform::Color unexplored = theme == qv::Opts::THEME_LIGHT ? slate : slateDark;
+    int like = 0;
+    int all = 0;
+    for (int y = int(r.position.y) + 2; y < int(r.position.y + r.size.y) - 2; ++y) {
+      for (int x = int(r.position.x) + 2; x < int(r.position.x + r.size.x) - 2; ++x, ++all) {
+        const auto p = shot.pixel(x, y);
+        like += std::abs(int(p[0]) - int(platform::to_byte(unexplored.r))) <= 3 &&
+                std::abs(int(p[1]) - int(platform::to_byte(unexplored.g))) <= 3 &&
+                std::abs(int(p[2]) - int(platform::to_byte(unexplored.b))) <= 3;
+      }
+    }
+    EXPECT_GT(like, all / 3) << "the minimap's picture, not the placeholder";
+    menu->_resume();
+    run(45);
+  }
+  qv::set_interface_opts(nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "game/generation/save_game.h"
 #include "game/hud/curtain_control.h"
 #include "game/hud/hud.h"
+#include "game/hud/minimap.h"
+#include "game/hud/side_panel.h"
 #include "game/match/game.h"
 #include "game/ui/layouts.h"
 #include "game/ui/load_save_menu.h"
@@ -120,6 +122,9 @@ platform::Error InGameMenu::MatchSaver::save_game(const std::string& fileName) {
     }
   }
   if (const auto* badges = match->get_node_as<platform::Control>("QuickInfo")) view.quickInfoVisible = badges->is_visible();
+  // The preview in the header is the minimap's picture.
+  if (const HUD* h = menu_->hud(); h && h->infoView && h->infoView->mapDisplay)
+    view.previewRGB = h->infoView->mapDisplay->picture_rgb(view.previewWidth, view.previewHeight);
   return QVIO::save_file(*match, fileName, view);
 }
 

@@ -233,6 +233,21 @@ void MapDisplay::update_tile(QVTile& tile) {
 
 platform::TextureRef MapDisplay::texture() const { return target_ ? target_->get_texture() : nullptr; }
 
+std::vector<std::uint8_t> MapDisplay::picture_rgb(int& width, int& height) const {
+  width = 0;
+  height = 0;
+  if (!target_) return {};
+  const platform::Image image = target_->get_image();
+  if (image.empty() || image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+    return {};
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(image.rgba.size() / 4 * 3);
+  for (std::size_t i = 0; i < image.rgba.size(); i += 4) rgb.insert(rgb.end(), {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]});
+  width = image.width;
+  height = image.height;
+  return rgb;
+}
+
 glm::vec2 MapDisplay::world_point(glm::vec2 local) const {
   const Arena* board = arena();
   const glm::vec2 size = get_size();

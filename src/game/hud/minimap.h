@@ -3,6 +3,7 @@
 #include <glm/vec2.hpp>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/node.h"
@@ -86,6 +87,9 @@ class MapDisplay : public platform::TextureRect {
   // The render target's picture (null before initialize_map or without a renderer).
   platform::TextureRef texture() const;
   const platform::RenderTargetRef& get_target() const { return target_; }
+  // The picture the minimap shows now, 8-bit RGB with rows from the top (a saved game's preview);
+  // empty before the minimap has a render target.
+  std::vector<std::uint8_t> picture_rgb(int& width, int& height) const;
   // The minimap's width in pixels (the height follows the board's proportions).
   float mapWidth = 176.0f;
 
