@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
+#include <memory>
 #include <numbers>
+#include <thread>
 
 #include "game/ai/ai_loadout.h"
 #include "game/ai/faction_asset_manager.h"
@@ -12,6 +13,9 @@
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
 #include "game/foundation/qv_math.h"
+#include "game/generation/loader.h"
+#include "game/generation/save_game.h"
+#include "game/generation/save_loader.h"
 #include "game/generation/simplex3d.h"
 #include "game/match/arena.h"
 #include "game/match/command_station.h"
@@ -111,9 +115,107 @@ std::string fingerprint(const Game& game) {
   return out;
 }
 
+// Plays from the current turn on until the match ends, the turn limit is reached or a turn hangs.
+void play(platform::SceneTree& tree, Game& game, const HeadlessSettings& s,
+          const std::function<void(const HeadlessTurn&)>& onTurn, HeadlessResult& result) {
+  const int players = static_cast<int>(game.get_players().size());
+  std::vector<std::size_t> reported(static_cast<std::size_t>(players), 0);
+  int lastTurn = game.playerTurn;
+  int turnFrames = 0;
+  bool localEnded = false;
+  auto turnStart = std::chrono::steady_clock::now();
+  while (!game.FIN) {
+    // A local faction that nobody plays ends its turn at once; a round ends when the turn comes
+    // back to it.
+    Player* local = game.get_player(game.thisPlayer);
+    if (local && !local->is_computer() && game.playerTurn == game.thisPlayer && !localEnded && local->startingTurn < 0) {
+      localEnded = true;
+      game.end_turn();
+    }
+    tree.iteration(s.delta);
+    for (int i = 0; i < players; ++i) {
+      auto* ai = dynamic_cast<Player_AI*>(game.get_player(i));
+      if (!ai) continue;
+      while (reported[static_cast<std::size_t>(i)] < ai->planningSeconds.size()) {
+        HeadlessTurn line;
+        line.round = static_cast<int>(reported[static_cast<std::size_t>(i)]);
+        line.faction = i;
+        line.incomeOre = ai->incomeOre;
+        line.incomeEnergy = ai->incomeEnergy;
+        line.ships = ai->loadout->get_total_ships();
+        line.stations = static_cast<int>(ai->get_command_stations().size());
+        line.planningSeconds = ai->planningSeconds[reported[static_cast<std::size_t>(i)]++];
+        if (s.turnFingerprints) line.fingerprint = fingerprint(game);
+        if (i == game.thisPlayer) ++result.rounds;
+        result.turns.push_back(line);
+        if (onTurn) onTurn(line);
+      }
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (game.playerTurn != lastTurn) {
+      if (game.playerTurn == game.thisPlayer && local && !local->is_computer()) ++result.rounds;
+      localEnded = false;
+      lastTurn = game.playerTurn;
+      turnStart = now;
+      turnFrames = 0;
+    }
+    // Frames in which a planner works on its own are its time, not the match's.
+    const auto* current = dynamic_cast<const Player_AI*>(game.get_player(game.playerTurn));
+    if (!current || !current->planner_thinking()) ++turnFrames;
+    result.mostFramesPerTurn = std::max(result.mostFramesPerTurn, turnFrames);
+    if (std::chrono::duration<double>(now - turnStart).count() > s.maxSecondsPerTurn ||
+        (s.maxFramesPerTurn > 0 && turnFrames > s.maxFramesPerTurn)) {
+      result.hung = true;
+      break;
+    }
+    // Leave the planner thread the processor while the main thread has nothing to do.
+    std::this_thread::yield();
+    if (result.rounds >= s.turnLimit) break;
+  }
+  result.finished = game.FIN;
+  int alive = 0;
+  for (Player* p : game.get_players())
+    if (p->is_alive()) {
+      ++alive;
+      result.winner = p->get_player_number();
+    }
+  if (alive != 1 || !game.FIN) result.winner = -1;
+  result.fingerprint = fingerprint(game);
+}
+
+HeadlessResult run_saved_match(const HeadlessSettings& s, const std::function<void(const HeadlessTurn&)>& onTurn) {
+  HeadlessResult result;
+  auto saved = std::make_shared<SavedGame>(s.loadFile);
+  saved->load_game();
+  result.loadError = static_cast<int>(saved->get_error());
+  saved->close();
+  if (result.loadError != platform::OK) return result;
+  platform::SceneTree tree;
+  register_unit_models(tree.scenes());
+  auto root = std::make_unique<Game>(0);
+  Game& game = *root;
+  game.set_arena(std::make_unique<Arena>());
+  game.add_child(make_save_loader(saved));
+  tree.get_root()->add_child(std::move(root));
+  // The rebuild does a bounded amount of work a frame.
+  const int loadBudget = std::max(10000, s.maxFramesPerTurn);
+  for (int frame = 0; !(game.LOADED && !game.get_node("Loader")); ++frame) {
+    if (frame > loadBudget) {
+      result.hung = true;
+      game.finish_threads_and_block();
+      return result;
+    }
+    tree.iteration(s.delta);
+  }
+  play(tree, game, s, onTurn, result);
+  game.finish_threads_and_block();
+  return result;
+}
+
 }  // namespace
 
 HeadlessResult run_headless_match(const HeadlessSettings& s, const std::function<void(const HeadlessTurn&)>& onTurn) {
+  if (!s.loadFile.empty()) return run_saved_match(s, onTurn);
   HeadlessResult result;
   platform::SceneTree tree;
   register_unit_models(tree.scenes());
@@ -159,51 +261,8 @@ HeadlessResult run_headless_match(const HeadlessSettings& s, const std::function
   game.game_loaded();
   game.playerTurn = 0;
 
-  std::vector<std::size_t> reported(static_cast<std::size_t>(players), 0);
-  int lastTurn = -1;
-  auto turnStart = std::chrono::steady_clock::now();
   game.get_player(0)->start_turn();
-  while (!game.FIN) {
-    tree.iteration(s.delta);
-    for (int i = 0; i < players; ++i) {
-      auto& ai = static_cast<Player_AI&>(*game.get_player(i));
-      while (reported[static_cast<std::size_t>(i)] < ai.planningSeconds.size()) {
-        HeadlessTurn line;
-        line.round = static_cast<int>(reported[static_cast<std::size_t>(i)]);
-        line.faction = i;
-        line.incomeOre = ai.incomeOre;
-        line.incomeEnergy = ai.incomeEnergy;
-        line.ships = ai.loadout->get_total_ships();
-        line.stations = static_cast<int>(ai.get_command_stations().size());
-        line.planningSeconds = ai.planningSeconds[reported[static_cast<std::size_t>(i)]++];
-        if (s.turnFingerprints) line.fingerprint = fingerprint(game);
-        if (i == 0) ++result.rounds;
-        result.turns.push_back(line);
-        if (onTurn) onTurn(line);
-      }
-    }
-    const auto now = std::chrono::steady_clock::now();
-    if (game.playerTurn != lastTurn) {
-      lastTurn = game.playerTurn;
-      turnStart = now;
-    }
-    if (std::chrono::duration<double>(now - turnStart).count() > s.maxSecondsPerTurn) {
-      result.hung = true;
-      break;
-    }
-    // Leave the planner thread the processor while the main thread has nothing to do.
-    std::this_thread::yield();
-    if (result.rounds >= s.turnLimit) break;
-  }
-  result.finished = game.FIN;
-  int alive = 0;
-  for (Player* p : game.get_players())
-    if (p->is_alive()) {
-      ++alive;
-      result.winner = p->get_player_number();
-    }
-  if (alive != 1 || !game.FIN) result.winner = -1;
-  result.fingerprint = fingerprint(game);
+  play(tree, game, s, onTurn, result);
   game.finish_threads_and_block();
   return result;
 }

@@ -26,6 +26,14 @@ struct HeadlessSettings {
   // Record the units' fingerprint after every turn (to find where two matches part).
   bool turnFingerprints = false;
   double maxSecondsPerTurn = 60.0;  // a faction turn that takes longer (wall-clock time) counts as hung
+  // Frames of the main thread a faction turn may take (0: no limit): frames in which a computer
+  // faction's planner works on its own do not count, so that the budget measures what the match
+  // itself does; a turn over it counts as hung. Loading a saved game has the same budget, at least
+  // 10000 frames.
+  int maxFramesPerTurn = 0;
+  // A saved game to play on from instead of a board made from the seed: the local faction ends its
+  // turn at once every time, the computer factions play theirs.
+  std::string loadFile;
 };
 
 // One faction's figures at the end of one of its turns.
@@ -45,13 +53,16 @@ struct HeadlessResult {
   int winner = -1;      // the last faction standing, or -1
   int rounds = 0;
   bool finished = false;  // the match ended by its own rules (not by the turn limit)
-  bool hung = false;      // a turn did not end within maxSecondsPerTurn
+  bool hung = false;      // a turn did not end within maxSecondsPerTurn or maxFramesPerTurn
+  int loadError = 0;      // with loadFile: the reader's error code (the save was refused when not 0)
+  int mostFramesPerTurn = 0;  // the most frames of the main thread one faction turn took
   // Every unit at the end: faction, type, column, row, strength and MPA, in a line of text; equal for
   // equal matches.
   std::string fingerprint;
 };
 
-// Plays the match; `onTurn`, when given, is called for every finished faction turn.
+// Plays the match (from the seed, or on from settings.loadFile); `onTurn`, when given, is called for
+// every finished computer faction turn.
 HeadlessResult run_headless_match(const HeadlessSettings& settings,
                                   const std::function<void(const HeadlessTurn&)>& onTurn = {});
 

@@ -104,6 +104,15 @@ bool Player_AI::planner_running() const { return ai_thread.joinable() && mai != 
 
 bool Player_AI::planner_in_loop() const { return mai && !loop_finished(); }
 
+bool Player_AI::planner_thinking() const {
+  const std::shared_ptr<MAI> record = mai;
+  // While the main thread carries a batch out, the planner waits for it.
+  if (!record || !planner_running() || !tasksFinished) return false;
+  std::unique_lock<std::mutex> guard(record->mutex, std::try_to_lock);
+  if (!guard.owns_lock()) return true;
+  return !record->fin && !record->execTasks && record->launch.empty();
+}
+
 bool Player_AI::loop_finished() const {
   const std::shared_ptr<MAI> record = mai;
   if (!record) return true;

@@ -92,6 +92,10 @@ class Player_AI : public Player {
   void erase_command_station(const QVTile& tile, bool keepCount) override;
   bool update_tile(const QVTile& tile) override;
   bool planner_running() const override;
+  // The planner is at work on its own: the main thread has carried out what it was handed, and
+  // nothing new is handed over yet (also true while the record is locked). For watchers that
+  // count the main thread's frames.
+  bool planner_thinking() const;
   bool planner_in_loop() const override;
   void match_players_set() override;
 
