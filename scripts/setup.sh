@@ -8,6 +8,8 @@ packages=(
   libfreetype-dev fonts-dejavu-core libstb-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
+  # clang with libFuzzer's runtime, for the fuzz targets in fuzz/
+  clang libclang-rt-dev
   # oggenc, for resources/sounds/make_music.py, which makes the placeholder music tracks
   vorbis-tools
 )

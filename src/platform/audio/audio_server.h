@@ -179,7 +179,6 @@ class AudioServer : public Object {
   std::map<VoiceId, Voice> voices_;
   VoiceId nextVoice_ = 1;
   AudioListener listener_;
-  AudioServer* previous_ = nullptr;  // the server that was current before this one
 };
 
 // No device: the buses keep their volumes and nothing is heard.
