@@ -28,6 +28,7 @@ extern char** environ;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using qvtest::same_but_date;
 
 // The child, started with its output on a pipe.
 class Writer {
@@ -83,16 +84,6 @@ class Writer {
   pid_t pid_ = -1;
   int out_ = -1;
 };
-
-bool same_but_date(const Bytes& a, const Bytes& b) {
-  if (a.size() != b.size() || a.size() < 22) return false;
-  const std::size_t n = a[18] | a[19] << 8 | a[20] << 16 | static_cast<std::size_t>(a[21]) << 24;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (i >= 22 + n && i < 36 + n) continue;  // day to second
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
 
 // The temporary files in a folder, whoever made them.
 std::vector<std::string> temporaries(const std::filesystem::path& folder) {

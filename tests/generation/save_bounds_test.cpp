@@ -33,13 +33,7 @@ constexpr int W = 12;
 constexpr int H = 8;
 constexpr int P = 3;
 
-qvtest::TileTerrain terrain_at(int x, int y) {
-  qvtest::TileTerrain t;
-  if ((x + y) % 5 == 0) t.color = QV::ARENA_GREEN;
-  if (x % 4 == 1 && y % 3 == 0) t.star = true;
-  else if (x % 3 == 2 && y % 2 == 1) t.asteroid = true;
-  return t;
-}
+qvtest::TileTerrain terrain_at(int x, int y) { return qvtest::mixed_terrain(x, y); }
 
 // Three factions on a 12 x 8 board, each field of the file at or near its bound: the local faction 0
 // with a station whose queue is full, a Nighthawk and a cargo ship (its last unit); computer faction

@@ -27,13 +27,7 @@ namespace {
 using qv::QV;
 using qv::SavedGame;
 
-qvtest::TileTerrain terrain_at(int x, int y) {
-  qvtest::TileTerrain t;
-  if ((x + y) % 5 == 0) t.color = QV::ARENA_GREEN;
-  if (x % 4 == 1 && y % 3 == 0) t.star = true;
-  else if (x % 3 == 2 && y % 2 == 1) t.asteroid = true;
-  return t;
-}
+qvtest::TileTerrain terrain_at(int x, int y) { return qvtest::mixed_terrain(x, y); }
 
 // Three factions on a 12 x 8 board: the local faction with a station (queue and MPA), a Nighthawk
 // and a loaded cargo ship; a computer faction with a station and a Thananos that watches the local

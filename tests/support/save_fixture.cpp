@@ -100,6 +100,24 @@ void expect_same_but_date(const std::vector<std::uint8_t>& a, const std::vector<
   }
 }
 
+bool same_but_date(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  if (a.size() != b.size() || a.size() < 22) return false;
+  const std::size_t n = a[18] | a[19] << 8 | a[20] << 16 | static_cast<std::size_t>(a[21]) << 24;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (i >= 22 + n && i < 36 + n) continue;  // day to second
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+TileTerrain mixed_terrain(int x, int y) {
+  TileTerrain t;
+  if ((x + y) % 5 == 0) t.color = qv::QV::ARENA_GREEN;
+  if (x % 4 == 1 && y % 3 == 0) t.star = true;
+  else if (x % 3 == 2 && y % 2 == 1) t.asteroid = true;
+  return t;
+}
+
 std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -56,6 +56,11 @@ std::shared_ptr<qv::SavedGame> read_save(const std::filesystem::path& path);
 
 // The bytes of two saves of one match are the same but for the date of saving.
 void expect_same_but_date(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
+bool same_but_date(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
+
+// Terrain for hand-built boards of saved-game tests: some tiles in a green cloud, stars and
+// asteroids spread over the board.
+TileTerrain mixed_terrain(int x, int y);
 
 std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path);
 void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
