@@ -69,20 +69,14 @@ class LoadFromMenu : public qvtest::DataHomeTest {
     frames(30);
     menu->instance_curtain()->savedFilename = name;
   }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      w.tree.iteration(scenetest::FRAME);
-      w.draw();
-    }
-  }
+  void frames(int n) { w.frames(n); }
   template <typename F>
   bool until(F done, int limit) {
-    for (int i = 0; i < limit && !done(); ++i) frames(1);
-    return done();
+    return w.until(done, limit);
   }
 
   qv::Opts settings{nullptr, "Linux"};
-  uitest::UiWorld w;
+  scenetest::FrameWorld w;
   bool registered_ = false;
 };
 
