@@ -128,8 +128,11 @@ void BoardView::_unhandled_input(const platform::InputEvent& event) {
   if (!mouse->is_inside_tree() && mouse->handle_event(event)) get_tree()->set_input_as_handled();
 }
 
+// The tile's sight count already follows the match's fog options: with the whole map visible and
+// no fog every tile is seen, with no fog a tile stays seen once seen, and with the whole map
+// visible alone only what the local player's units see is seen (the rest is only explored).
 bool BoardView::shows_units_of(int playerNum, const QVTile* tile) const {
-  if (playerNum == game_.thisPlayer || game_.allVis || game_.noFog) return true;
+  if (playerNum == game_.thisPlayer) return true;
   return tile != nullptr && tile->is_visible(game_.thisPlayer);
 }
 
