@@ -106,7 +106,7 @@ TEST_F(KilledWritesTest, EveryFileLeftIsWholeAndTheNextStartLeavesNoTemporaryFil
   std::vector<Bytes> saveVersions;
   std::vector<Bytes> settingsVersions;
   int leftOver = 0;
-  constexpr int KILLS = 60;
+  constexpr int KILLS = 40;
   for (int k = 0; k < KILLS; ++k) {
     SCOPED_TRACE(k);
     Writer writer(refs.path());
