@@ -144,28 +144,23 @@ TEST_F(SavedGameSwitch, AMissingSaveOrSaveFolderIsShownOverTheMenuItCameFrom) {
   }
 }
 
-TEST_F(SavedGameSwitch, AnUnreadableSaveLandsOnAFreshMenuThatShowsTheReadError) {
+// The save is read before anything is freed: an unreadable one leaves the menu where it was, with
+// the read error once the curtain has gone.
+TEST_F(SavedGameSwitch, AnUnreadableSaveLeavesTheMenuWhereItWasAndShowsTheReadError) {
   make_save("Short.qvsav");
   SceneWorld w;
   w.readResult = platform::ERR_FILE_EOF;
   MainMenu* old = settled_menu(w);
   Weak<MainMenu> oldAlive(old);
   old->instance_curtain()->savedFilename = "Short";
-  ASSERT_GE(w.frames_until([&] { return w.loader->switches() == 1; }), 0);
-  EXPECT_FALSE(oldAlive.is_valid()) << "the old scene is freed before the save is read";
+  ASSERT_GE(w.frames_until([&] { return !w.readNames.empty(); }), 0);
   EXPECT_EQ(w.readNames, std::vector<std::string>{"Short.qvsav"});
-  MainMenu* fresh = w.current_menu();
-  ASSERT_NE(fresh, nullptr);
-  auto* curtain = fresh->get_node_as<CurtainControl>("CurtainArea/CurtainControl");
-  ASSERT_NE(curtain, nullptr);
-  EXPECT_FALSE(curtain->initialIntro);
-  EXPECT_EQ(curtain->error, "The saved game \"Short.qvsav\" could not be read (error 9).");
-  ASSERT_NE(curtain->label, nullptr) << "the label stays, showing the error title";
-  EXPECT_EQ(curtain->label->get_text(), "Error");
-  EXPECT_EQ(curtain->logo(), nullptr);
   w.frames(90);
-  const auto boxes = SceneWorld::boxes(*fresh);
-  ASSERT_EQ(boxes.size(), 1u) << "the error is shown once the curtain has opened";
+  ASSERT_TRUE(oldAlive.is_valid()) << "the menu stays";
+  EXPECT_EQ(w.tree.get_current_scene(), old);
+  EXPECT_EQ(w.loader->switches(), 0);
+  const auto boxes = SceneWorld::boxes(*old);
+  ASSERT_EQ(boxes.size(), 1u) << "the error is shown once the curtain has gone";
   EXPECT_EQ(boxes[0]->get_message(), "The saved game \"Short.qvsav\" could not be read (error 9).");
 }
 

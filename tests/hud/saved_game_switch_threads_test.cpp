@@ -1,6 +1,6 @@
-// Loading a saved game from the main menu through the scene switcher: a real save is rebuilt into
-// a match with the view it was saved with, a truncated one lands on a fresh main menu with the
-// read error.
+// Loading a saved game through the scene switcher: a real save is rebuilt into a match with the
+// view it was saved with; a truncated one leaves the player where they were, on the main menu or
+// in the running match, with the read error.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include "game/board/match_scene.h"
 #include "game/board/mouse_control.h"
 #include "game/hud/build_window.h"
+#include "game/hud/game_menu.h"
+#include "game/ui/load_save_menu.h"
 #include "game/hud/hud.h"
 #include "game/hud/side_panel.h"
 #include "game/match/build_item.h"
@@ -163,18 +165,70 @@ TEST_F(LoadFromMenu, ALoadedGameKeepsItsViewAndNamesItsQueuedItems) {
   }
 }
 
-TEST_F(LoadFromMenu, ATruncatedSaveLandsOnAFreshMenuWithTheEndOfFileError) {
+TEST_F(LoadFromMenu, ATruncatedSaveLeavesTheMainMenuWithTheEndOfFileError) {
   const std::filesystem::path file = qv::QVIO::PATH_SAVE() / "Trip.qvsav";
   std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
   load("Trip.qvsav");
-  ASSERT_TRUE(until([&] { return qv::SceneLoader::of(&w.tree)->switches() == 1; }, 600));
   auto* menu = dynamic_cast<qv::MainMenu*>(w.tree.get_current_scene());
-  ASSERT_NE(menu, nullptr) << "a fresh main menu instead of the match";
-  frames(90);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(until([&] { return !scenetest::SceneWorld::boxes(*menu).empty(); }, 600));
+  EXPECT_EQ(w.tree.get_current_scene(), menu) << "the same menu, nothing switched";
+  EXPECT_EQ(qv::SceneLoader::of(&w.tree)->switches(), 0);
   const auto boxes = scenetest::SceneWorld::boxes(*menu);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0]->get_message(),
             "The saved game \"Trip.qvsav\" could not be read (error " + std::to_string(int(platform::ERR_FILE_EOF)) + ").");
+}
+
+// A damaged save loaded from the in-game menu leaves the running match as it was: the menu shows
+// the read error and the match goes on.
+TEST_F(LoadFromMenu, ADamagedSaveLoadedDuringAMatchKeepsTheMatch) {
+  const std::filesystem::path broken = qv::QVIO::PATH_SAVE() / "Broken.qvsav";
+  std::filesystem::copy_file(qv::QVIO::PATH_SAVE() / "Trip.qvsav", broken);
+  std::filesystem::resize_file(broken, std::filesystem::file_size(broken) - 10);
+  load("Trip");
+  ASSERT_TRUE(until([&] { return w.tree.get_root()->get_node_as<qv::Game>("Game") != nullptr; }, 600));
+  auto* game = w.tree.get_root()->get_node_as<qv::Game>("Game");
+  ASSERT_TRUE(until([&] { return game->LOADED && !game->has_node("Loader"); }, 20000));
+  frames(60);
+  platform::Weak<qv::Game> alive(game);
+  const std::string before = qvtest::match_fingerprint(*game);
+  auto* hud = game->get_node_as<qv::HUD>("HUDLayer");
+  ASSERT_NE(hud, nullptr);
+  ASSERT_NE(hud->infoView, nullptr);
+  hud->infoView->_launch_ingame_menu();
+  frames(60);
+  auto* menu = hud->gameMenu->find_node_as<qv::InGameMenu>("InGameMenu");
+  ASSERT_NE(menu, nullptr);
+  menu->button_saveload->set_pressed(true);
+  frames(60);
+  auto* saves = dynamic_cast<qv::LoadSaveMenu*>(menu->menu.get());
+  ASSERT_NE(saves, nullptr);
+  const auto& names = saves->file_names();
+  const auto at = std::find(names.begin(), names.end(), "Broken.qvsav");
+  ASSERT_NE(at, names.end());
+  saves->_on_filelist_item_selected(static_cast<int>(at - names.begin()));
+  saves->_on_load();
+  const platform::Weak<qv::InGameMenu> menuAlive(menu);
+  const auto errors = [&] {
+    std::vector<qv::MessageDialog*> out;
+    if (!menuAlive.is_valid()) return out;
+    for (platform::Node* child : menu->dialogs->get_children()) {
+      auto* d = dynamic_cast<qv::MessageDialog*>(child);
+      if (!d) d = child->find_node_as<qv::MessageDialog>("MessageDialog");
+      if (d && !d->is_closing()) out.push_back(d);
+    }
+    return out;
+  };
+  until([&] { return !alive.is_valid() || !errors().empty(); }, 600);
+  ASSERT_TRUE(alive.is_valid()) << "the running match stays";
+  ASSERT_FALSE(errors().empty());
+  EXPECT_EQ(w.tree.get_current_scene(), game);
+  EXPECT_EQ(qv::SceneLoader::of(&w.tree)->switches(), 1) << "only the switch into the first match";
+  EXPECT_EQ(errors()[0]->get_message(),
+            "The saved game \"Broken.qvsav\" could not be read (error " + std::to_string(int(platform::ERR_FILE_EOF)) + ").");
+  EXPECT_EQ(qvtest::match_fingerprint(*game), before);
+  qv::finish_match_threads(*game);
 }
 
 }  // namespace

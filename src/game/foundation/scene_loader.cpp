@@ -70,33 +70,34 @@ void SceneLoader::load_scene(platform::Node* currentScene, const std::string& ne
       return;
     }
   }
+  // The saved game is read into the new scene while the current one still stands: a file that
+  // cannot be read leaves the player where they were, a running match included, with the read
+  // error on the curtain.
+  std::unique_ptr<platform::Node> prepared;
+  if (!savedFilename.empty()) {
+    prepared = tree->scenes().instantiate(newScenePath);
+    const platform::Error read =
+        !prepared ? platform::FAILED : saveReader ? saveReader(savedFilename, *prepared) : platform::FAILED;
+    if (read != platform::OK) {
+      prepared.reset();
+      if (SceneCurtain* c = curtain_of(curtainControl)) {
+        c->error_out(platform::tr_format("error_file_noread", {savedFilename, static_cast<int>(read)}));
+      }
+      return;
+    }
+  }
   if (currentScene && currentScene != tree->get_current_scene() && currentScene->get_parent() == tree->get_root()) {
     tree->set_current_scene(currentScene);
   }
   ++switches_;
   tree->switch_scene_now([&]() -> std::unique_ptr<platform::Node> {
     tree->set_pause(false);
-    if (savedFilename.empty()) {
-      std::unique_ptr<platform::Node> scene = tree->scenes().instantiate(newScenePath);
-      if (scene && newScenePath != SCENE_GAME) {
-        if (SceneCurtain* c = curtain_in(*scene)) c->set_initial_intro(false);
-      }
-      return scene;
-    }
-    // The old scene is gone before the saved game is read: a failed read lands on a fresh menu.
+    if (prepared) return std::move(prepared);
     std::unique_ptr<platform::Node> scene = tree->scenes().instantiate(newScenePath);
-    const platform::Error read =
-        !scene ? platform::FAILED : saveReader ? saveReader(savedFilename, *scene) : platform::FAILED;
-    if (read == platform::OK) return scene;
-    scene.reset();
-    std::unique_ptr<platform::Node> menu = tree->scenes().instantiate(SCENE_MAIN_MENU);
-    if (menu) {
-      if (SceneCurtain* c = curtain_in(*menu)) {
-        c->set_initial_intro(false);
-        c->set_error(platform::tr_format("error_file_noread", {savedFilename, static_cast<int>(read)}));
-      }
+    if (scene && newScenePath != SCENE_GAME) {
+      if (SceneCurtain* c = curtain_in(*scene)) c->set_initial_intro(false);
     }
-    return menu;
+    return scene;
   });
 }
 

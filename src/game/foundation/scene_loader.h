@@ -48,8 +48,8 @@ class SceneLoader : public platform::Node {
   static SceneLoader& ensure(platform::SceneTree& tree);
 
   // Reads the saved game `fileName` (already checked to exist in the save folder) and hands it to
-  // the match scene `scene` that will rebuild it; an error code. Until saved games can be read
-  // there is none, and every load lands on the main menu with the read error.
+  // the match scene `scene` that will rebuild it; an error code. Without one every load is refused
+  // with the read error.
   using SaveReader = std::function<platform::Error(const std::string& fileName, platform::Node& scene)>;
   SaveReader saveReader;
 
@@ -57,10 +57,10 @@ class SceneLoader : public platform::Node {
   // own frame finishes before its scene disappears.
   void initiate_load_scene(platform::Node* currentScene, std::string newScenePath, platform::Node* curtainControl,
                            std::string savedFilename = {});
-  // The switch itself. A missing save folder or saved game is reported on the curtain and leaves
-  // the current scene; otherwise the current scene is cleaned up and freed, the new one is built
-  // (the main menu instead, with the read error on its curtain, when the saved game cannot be
-  // read), the pause is lifted and the new scene becomes current.
+  // The switch itself. A missing save folder or saved game, or one that cannot be read, is reported
+  // on the curtain and leaves the current scene (a running match is not lost); otherwise the
+  // current scene is cleaned up and freed, the new one (with the saved game read into it) comes in,
+  // the pause is lifted and the new scene becomes current.
   void load_scene(platform::Node* currentScene, const std::string& newScenePath, platform::Node* curtainControl,
                   std::string savedFilename = {});
 
