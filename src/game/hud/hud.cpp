@@ -17,6 +17,7 @@
 #include "game/match/command_station.h"
 #include "game/hud/build_window.h"
 #include "game/hud/minimap.h"
+#include "game/hud/music_player.h"
 #include "game/hud/side_panel.h"
 #include "game/hud/game_menu.h"
 #include "game/match/arena.h"
@@ -93,6 +94,9 @@ void HUD::build_side_panel() {
   if (disabled_) infoView->set_disabled(true);
   infoView->mapDisplay->initialize_map();
   infoView->place();
+  // The music player lies under the side panel, hidden until its button opens it.
+  musicPlayer = hud->add_child(std::make_unique<MusicPlayer>());
+  musicPlayer->place(8.0f + infoView->get_combined_minimum_size().y + 8.0f);
 }
 
 bool HUD::is_focused() const { return popupsGame->get_child_count() > 0 || dialogGame->get_child_count() > 0; }
@@ -358,6 +362,7 @@ void HUD::cleanup() {
     debriefParked_.reset();
   }
   buildMenuHeld_.reset();
+  if (musicPlayer != nullptr) musicPlayer->cleanup();
 }
 
 void HUD::set_host_disabled(bool disable) {
@@ -521,8 +526,9 @@ void HudHooks::spawn_mpa_strength_effects(Unit& unit) {
   if (FxControl* fx = effects()) fx->spawn_mpa_strength_effects(unit);
 }
 
-void HudHooks::spawn_destroy_effects(Unit& unit, const std::string& fxScene, const std::string& sound, bool playSound) {
-  if (FxControl* fx = effects()) fx->spawn_destroy_effects(unit, fxScene, sound, playSound);
+void HudHooks::spawn_destroy_effects(Unit& unit, const std::string& fxScene, const std::string& sound, bool playSound,
+                                     const std::optional<glm::vec3>& fxOffset) {
+  if (FxControl* fx = effects()) fx->spawn_destroy_effects(unit, fxScene, sound, playSound, fxOffset);
 }
 
 void HudHooks::spawn_engine_effects(Unit& unit, bool playSound) {
