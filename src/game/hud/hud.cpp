@@ -96,7 +96,7 @@ void HUD::build_side_panel() {
   infoView->place();
   // The music player lies under the side panel, hidden until its button opens it.
   musicPlayer = hud->add_child(std::make_unique<MusicPlayer>());
-  musicPlayer->place(8.0f + infoView->get_combined_minimum_size().y + 8.0f);
+  musicPlayer->place_under(infoView);
 }
 
 bool HUD::is_focused() const { return popupsGame->get_child_count() > 0 || dialogGame->get_child_count() > 0; }

@@ -247,7 +247,17 @@ void MusicPlayer::cleanup() {
   outAnim.reset();
 }
 
+void MusicPlayer::place_under(platform::Control* control) {
+  under_ = platform::Weak<platform::Control>(control);
+  place(top_);
+}
+
 void MusicPlayer::place(float top) {
+  if (const platform::Control* above = under_.get()) {
+    const platform::Rect2 r = above->get_global_rect();
+    const platform::Control* area = area_.get();
+    top = r.position.y + r.size.y + PANEL_MARGIN - (area ? area->get_global_rect().position.y : 0.0f);
+  }
   top_ = top;
   const platform::Control* area = area_.get();
   const glm::vec2 size = get_combined_minimum_size();
@@ -295,8 +305,7 @@ void MusicPlayer::step_marquee(int steps) {
 }
 
 void MusicPlayer::_process(double delta) {
-  if (!is_visible() && !opening && !closing) return;
-  if (!running_.get() && area_.get()) place(top_);
+  if (is_visible() && !running_.get() && area_.get()) place(top_);
   Music* m = music();
   if (!m || m->track.empty() || m->track != m->gameTrack) return;
   if (platform::utf8_length(trackName) > TRACK_CHARS) {

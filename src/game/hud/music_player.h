@@ -89,8 +89,10 @@ class MusicPlayer : public platform::PanelContainer, public MusicPlayerPanel, pu
 
   // The control the panel stands in (the HUD's panel); it goes back there after a transition.
   void set_area(platform::Control* area) { area_ = platform::Weak<platform::Control>(area); }
-  // Puts the panel at the right edge of its area, `top` pixels from its top.
+  // Puts the panel at the right edge of its area, `top` pixels from its top, or, when it follows a
+  // control (the side panel), just under that control wherever it stands.
   void place(float top);
+  void place_under(platform::Control* control);
   float get_top() const { return top_; }
   // The transition running now, or null.
   ControlTransition* running() const { return running_.get(); }
@@ -111,6 +113,7 @@ class MusicPlayer : public platform::PanelContainer, public MusicPlayerPanel, pu
   void return_to_area(std::unique_ptr<platform::Control> self);
 
   platform::Weak<platform::Control> area_;
+  platform::Weak<platform::Control> under_;
   platform::Weak<ControlTransition> running_;
   platform::Weak<Music> music_;
   platform::Connection trackChanged_;
