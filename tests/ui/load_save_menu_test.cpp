@@ -13,7 +13,6 @@
 #include "game/match/game.h"
 #include "game/ui/menu_layouts.h"
 #include "game/ui/styles.h"
-#include "game/hud/hud_pictures.h"
 #include "hud/hud_fixture.h"
 #include "support/data_home.h"
 

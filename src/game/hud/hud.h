@@ -125,6 +125,8 @@ class HUD : public platform::UiLayer,
   // The build window's swoosh playing in the popup area, or null.
   ControlTransition* build_menu_animator() const;
   void launch_ingame_menu();
+  // Shows the end-game button with the small wipe of the action bar.
+  void reveal_end_game_button(platform::Button& button);
   // The debrief once the match has ended (in the popup area, in a transition, or kept aside while
   // closed), and the end-game button that closes and opens it.
   platform::Weak<Debrief> debrief;
