@@ -16,6 +16,7 @@
 #include "game/match/game.h"
 #include "game/match/unit_models.h"
 #include "platform/sdl/app.h"
+#include "platform/ui/gui.h"
 
 namespace qvtest {
 
@@ -63,6 +64,17 @@ class MatchWindow : public testing::Test {
     platform::RenderingServer& r = app_->rendering_server();
     r.begin_frame(width_, height_);
     view_->draw(r, {width_, height_});
+    r.end_frame();
+    return r.screenshot();
+  }
+
+  // The board with an interface over it, as the game draws a frame.
+  platform::Image frame_with(platform::Gui& gui) {
+    platform::RenderingServer& r = app_->rendering_server();
+    r.begin_frame(width_, height_);
+    view_->draw(r, {width_, height_});
+    gui.layout();
+    gui.draw(r.get_canvas());
     r.end_frame();
     return r.screenshot();
   }

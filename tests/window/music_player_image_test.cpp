@@ -66,13 +66,7 @@ class MusicPlayerOnScreen : public qvtest::MatchWindow {
   }
 
   platform::Image shot(const char* name = nullptr) {
-    platform::RenderingServer& r = app_->rendering_server();
-    r.begin_frame(W, H);
-    view_->draw(r, {W, H});
-    gui_->layout();
-    gui_->draw(r.get_canvas());
-    r.end_frame();
-    platform::Image image = r.screenshot();
+    platform::Image image = frame_with(*gui_);
     if (const char* folder = std::getenv("QV_TEST_IMAGES"); folder != nullptr && name != nullptr)
       platform::sdl::write_png((std::filesystem::path(folder) / (std::string(name) + ".png")).string(), image);
     return image;

@@ -392,12 +392,7 @@ void MusicPlayer::cut_running() {
     std::unique_ptr<platform::Node> node = get_parent()->remove_child(this);
     return_to_area(std::unique_ptr<platform::Control>(static_cast<platform::Control*>(node.release())));
   }
-  if (platform::Node* p = t->get_parent()) {
-    // Freed at the end of the frame: it may be the one whose call runs now.
-    platform::SceneTree* tree = p->get_tree();
-    auto gone = std::make_shared<std::unique_ptr<platform::Node>>(p->remove_child(t));
-    if (tree != nullptr) tree->call_deferred([gone] { gone->reset(); });
-  }
+  ControlTransition::discard(t);
 }
 
 void MusicPlayer::start(std::unique_ptr<ControlTransition> transition, bool reverse) {
