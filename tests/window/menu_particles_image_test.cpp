@@ -8,6 +8,8 @@
 #include <cstdlib>
 
 #include "game/board/fx/menu_particles.h"
+#include "game/hud/hud_pictures.h"
+#include "game/ui/load_save_menu.h"
 #include "window/main_menu_window.h"
 
 namespace {
@@ -54,6 +56,30 @@ TEST_F(MenuParticlesOnScreen, SquaresDriftBehindTheMenu) {
   for (int y = 0; y < H; y += 2)
     for (int x = 300; x < W; x += 2) moved += first.pixel(x, y) != second.pixel(x, y) ? 1 : 0;
   EXPECT_GT(moved, area / 200) << "they drift";
+}
+
+// The load window over the drifting squares in both themes: with nothing selected its preview
+// shows the Nighthawk silhouette ("load_window_light.png", "load_window_dark.png").
+TEST_F(MenuParticlesOnScreen, TheLoadWindowShowsTheSilhouetteInBothThemes) {
+  frames(420);
+  menu_->button_load->set_pressed(true);
+  frames(60);
+  auto* window = dynamic_cast<qv::LoadSaveMenu*>(menu_->menu.get());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->previewImg->get_texture(), qv::hud_picture(qv::NIGHTHAWK_SILHOUETTE));
+  for (const int theme : {qv::Opts::THEME_LIGHT, qv::Opts::THEME_DARK}) {
+    const int old = settings_.theme();
+    settings_.set_theme(theme);
+    qv::apply_interface_theme(*gui_, old, theme);
+    frames(2);
+    gui_->layout();
+    const platform::Image image = frame(theme == qv::Opts::THEME_DARK ? "load_window_dark" : "load_window_light");
+    // The silhouette's grey blue in the middle of the preview.
+    const platform::Rect2 r = window->previewImg->get_global_rect();
+    const Pixel p = image.pixel(int(r.position.x + r.size.x / 2.0f), int(r.position.y + r.size.y * 0.6f));
+    EXPECT_NEAR(int(p[0]), 107, 40) << "theme " << theme;
+    EXPECT_GT(int(p[2]), int(p[0])) << "theme " << theme;
+  }
 }
 
 }  // namespace

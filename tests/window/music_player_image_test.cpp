@@ -14,10 +14,16 @@
 
 #include "game/foundation/music.h"
 #include "game/foundation/opts.h"
+#include "game/hud/build_window.h"
 #include "game/hud/hud.h"
 #include "game/hud/music_player.h"
 #include "game/hud/side_panel.h"
+#include "game/match/command_station.h"
 #include "game/match/game.h"
+#include "game/match/player.h"
+#include "game/match/qvtile.h"
+#include "game/match/unit.h"
+#include "game/match/unit_models.h"
 #include "game/ui/styles.h"
 #include "match_window.h"
 #include "platform/sdl/png_writer.h"
@@ -146,6 +152,50 @@ TEST_F(MusicPlayerOnScreen, OpensUnderTheSidePanelReadableAndOpaqueInBothThemesA
   run(45);
   EXPECT_FALSE(panel->is_visible());
   EXPECT_LT(panel_pixels(shot(), spot), int(spot.size.x * spot.size.y) / 10) << "gone again";
+}
+
+// The build window over the board in both themes, with its statistics changing through the
+// matrix wipe and its emblem in the theme's colours ("build_window_light.png",
+// "build_window_change.png", "build_window_dark.png").
+TEST_F(MusicPlayerOnScreen, TheBuildWindowChangesItsStatisticsAndEmblemInBothThemes) {
+  qv::Player& local = *game_->get_player(game_->thisPlayer);
+  qv::QVTile* site = nullptr;
+  for (qv::QVTile* t : local.get_units().front()->get_tile()->get_surrounding())
+    if (!t->is_occupied() && site == nullptr) site = t;
+  ASSERT_NE(site, nullptr);
+  std::unique_ptr<qv::Unit> made = qv::make_unit(qv::QV::UNIT_COMMAND_STATION, game_);
+  auto* station = static_cast<qv::CommandStation*>(made.get());
+  station->tile = site;
+  local.add_unit(std::move(made));
+  station->incomeOre = 9;
+  station->incomeEnergy = 2;
+  hud_->launch_build_menu(station);
+  run(45);
+  qv::BuildMenu* window = hud_->buildMenu.get();
+  ASSERT_TRUE(window != nullptr && hud_->build_menu_open());
+  window->_set_new_item(qv::QV::UNIT_NIGHTHAWK);
+  window->_add_to_queue();
+  run(40);
+  const platform::Image light = shot("build_window_light");
+  const platform::Rect2 emblem = window->background->get_global_rect();
+  const auto blue = light.pixel(int(emblem.position.x + emblem.size.x / 2.0f), int(emblem.position.y + emblem.size.y / 2.0f - 35.0f));
+  EXPECT_GT(int(blue[2]), int(blue[1]) + 40) << "the light theme's blue emblem";
+
+  window->_set_new_item(qv::QV::UNIT_AURORA);
+  ASSERT_NE(window->statTrans.get(), nullptr);
+  run(10);
+  shot("build_window_change");
+  run(30);
+  EXPECT_EQ(window->statTrans.get(), nullptr);
+
+  const int old = settings_->theme();
+  settings_->set_theme(qv::Opts::THEME_DARK);
+  qv::apply_interface_theme(*gui_, old, qv::Opts::THEME_DARK);
+  run(2);
+  const platform::Image dark = shot("build_window_dark");
+  const auto green = dark.pixel(int(emblem.position.x + emblem.size.x / 2.0f), int(emblem.position.y + emblem.size.y / 2.0f - 35.0f));
+  EXPECT_GT(int(green[1]), int(green[2]) + 40) << "the dark theme's green emblem";
+  EXPECT_EQ(window->background->get_region().position, qv::BuildMenu::BACKGROUND_DARK.position);
 }
 
 }  // namespace

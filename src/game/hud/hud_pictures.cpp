@@ -30,7 +30,8 @@ using Shape = std::function<bool(float, float)>;
 // of 4 x 4 samples inside it.
 class Raster {
  public:
-  Raster(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w * h)) {}
+  // Starts transparent: what no shape covers shows what lies behind the picture.
+  Raster(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w * h), Color{0.0f, 0.0f, 0.0f, 0.0f}) {}
 
   void fill(const Shape& inside, Color c) {
     for (int y = 0; y < h_; ++y) {
