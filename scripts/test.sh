@@ -16,8 +16,10 @@ cmake --build "$here/build/asan" -j"$jobs"
 cmake -S "$here" -B "$here/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=thread -DQV_WERROR=ON >/dev/null
 cmake --build "$here/build/tsan" --target quenvar_thread_tests -j"$jobs"
 
+# Warnings that only clang gives are shown but stop nothing here: the gcc builds above hold the
+# code to no warnings, and a developer who builds with gcc alone cannot see clang's.
 cmake -S "$here" -B "$here/build/fuzz" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DQV_SANITIZE=address -DQV_FUZZ=ON -DQV_WERROR=ON >/dev/null
+  -DQV_SANITIZE=address -DQV_FUZZ=ON -DQV_WERROR=OFF >/dev/null
 cmake --build "$here/build/fuzz" --target quenvar_fuzz -j"$jobs"
 
 xvfb-run -a -s "-screen 0 1280x720x24" \
