@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,7 +27,8 @@ class MatchWindow : public testing::Test {
 
   // With `fogMask` the match's fog mask is made with the window's renderer (otherwise it has no
   // texture and everything shows).
-  void open_match(unsigned seed, bool fogMask) {
+  // `configure` may change the settings of the match before it is built.
+  void open_match(unsigned seed, bool fogMask, const std::function<void(qv::Opts&)>& configure = {}) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     platform::sdl::AppOptions options;
@@ -36,6 +38,7 @@ class MatchWindow : public testing::Test {
     settings_.emplace(nullptr, "Linux");
     settings_->mapSize = qv::Opts::MAP_SMALL;
     settings_->showTutorial = false;
+    if (configure) configure(*settings_);
     qv::register_unit_models(app_->scene_tree().scenes());
     qv::MatchScene scene =
         qv::make_new_match_scene(*settings_, seed, fogMask ? &app_->rendering_server() : nullptr);
