@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/foundation/dossier.h"
@@ -40,6 +41,9 @@ class BuildMenu : public PanelContainer_Themeable {
   static constexpr int MANYTURNS = 20;
   static constexpr float WIDTH = 600.0f;
   static constexpr float HEIGHT = 420.0f;
+  // The side picture's edge, and in the compact form that the smallest windows ask for.
+  static constexpr float PICTURE = 92.0f;
+  static constexpr float COMPACT_PICTURE = 56.0f;
 
   struct ItemButton {
     FrameButton* frame = nullptr;
@@ -105,6 +109,12 @@ class BuildMenu : public PanelContainer_Themeable {
   // Prepares for opening (the HUD's swoosh then puts the window into the popup area).
   void open();
   // The end of the opening swoosh: the window stands in the popup area and slot 0 has the focus.
+  // The HUD's layout: where the window stands when shown, and its compact form (no room for
+  // its whole size: only its content's least, with a smaller side picture).
+  void set_placement(const platform::Rect2& rect);
+  void set_compact(bool compact);
+  bool is_compact() const { return compact_; }
+  glm::vec2 compact_size();
   void display(ControlTransition* transition = nullptr);
   // Leaves the parent and hands the window back to its owner. With the HUD's opening swoosh given,
   // that swoosh is stopped and freed (no sound); a closing one is left alone. Without one, the
@@ -143,8 +153,10 @@ class BuildMenu : public PanelContainer_Themeable {
   // Cancel steps 2 to 4: the slots from `from` to `oldLast` and the selection after a removal.
   void repair_selection(int from, int oldLast);
   bool bar_commands_station() const;
-  // In the middle of the popup area at the window's own size.
+  // Where the HUD put it, else in the middle of the popup area at the window's own size.
   void place();
+  std::optional<platform::Rect2> placement_;
+  bool compact_ = false;
 
   platform::Weak<CommandStation> station_;
   bool disabled_ = false;

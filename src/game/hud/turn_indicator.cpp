@@ -42,6 +42,12 @@ void TurnIndicator::set_player(const Player& player) {
   wipeColor_ = colour;
 }
 
+void TurnIndicator::place_at(const platform::Rect2& rect) {
+  set_anchors_and_offsets_preset(platform::LayoutPreset::TopLeft);
+  set_custom_minimum_size(rect.size);
+  set_offsets(rect.position.x, rect.position.y, rect.position.x + rect.size.x, rect.position.y + rect.size.y);
+}
+
 void TurnIndicator::change_theme(int oldTheme, int newTheme) {
   PanelContainer_Themeable::change_theme(oldTheme, newTheme);
   theme_ = interface_opts() ? interface_theme() : newTheme;
@@ -78,7 +84,7 @@ void TurnIndicator::launch(platform::Control& parent) {
   if (get_parent() != &parent) return;
   update_layout();
   std::unique_ptr<ControlTrans_Blinds> blinds = make_blinds();
-  blinds->set_control(this, &parent, get_index(), WIDTH, HEIGHT);
+  blinds->set_control(this, &parent, get_index(), get_size().x, get_size().y);
   play(std::move(blinds));
 }
 
@@ -96,7 +102,8 @@ std::unique_ptr<TurnIndicator> TurnIndicator::copy() const {
   banner->label->set_font_color(label->get_color("font_color"));
   banner->wipeColor_ = wipeColor_;
   banner->change_theme(theme_, theme_);
-  banner->set_size({WIDTH, HEIGHT});
+  banner->set_custom_minimum_size(get_custom_minimum_size());
+  banner->set_size(get_size());
   return banner;
 }
 
@@ -117,8 +124,8 @@ void TurnIndicator::next_player(const Player& player) {
   set_player(player);
   update_layout();
   std::unique_ptr<ControlTrans_Blinds> blinds = make_blinds();
-  blinds->set_control(this, parent, get_index(), WIDTH, HEIGHT);
-  blinds->set_from_control(std::move(previous), WIDTH, HEIGHT);
+  blinds->set_control(this, parent, get_index(), get_size().x, get_size().y);
+  blinds->set_from_control(std::move(previous), get_size().x, get_size().y);
   play(std::move(blinds));
   // The first frame already shows the wipe.
   if (ControlTrans_Blinds* running = anim.get()) running->frame_step(0.00001);
@@ -138,7 +145,7 @@ void TurnIndicator::finish() {
   blinds->reattach = false;
   blinds->freeOnEnd = true;
   blinds->set_reverse(true);
-  blinds->set_control(this, parent, get_index(), WIDTH, HEIGHT);
+  blinds->set_control(this, parent, get_index(), get_size().x, get_size().y);
   play(std::move(blinds));
   if (ControlTrans_Blinds* running = anim.get()) running->frame_step(0.00001);
 }
