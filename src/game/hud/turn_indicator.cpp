@@ -38,7 +38,8 @@ TurnIndicator::~TurnIndicator() = default;
 void TurnIndicator::set_player(const Player& player) {
   const platform::Color colour = QV::get_player_color(player.color);
   label->set_text(player.handle);
-  label->set_font_color(colour);
+  // The faction's colour, in a shade that reads on the banner.
+  label->set_font_color(readable_on(colour, window_fill_color(false, interface_theme())));
   wipeColor_ = colour;
 }
 
