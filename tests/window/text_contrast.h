@@ -113,16 +113,17 @@ inline TextContrast measure_contrast(const platform::Control& c, const platform:
   return out;
 }
 
-// Checks every text of `root` in a pair of frames drawn by `draw` (with, then without the text).
+// Checks every text of `root` in a pair of frames drawn by `draw(true)` (with the text; the frame
+// to keep) and `draw(false)` (without).
 template <typename Draw>
 void expect_readable(platform::Node& root, Draw draw, const std::string& where, double least = 4.5) {
   const std::vector<platform::Control*> texts = text_controls(root);
   ASSERT_FALSE(texts.empty()) << where;
-  const platform::Image with = draw();
+  const platform::Image with = draw(true);
   platform::Image without;
   {
     TextHidden hidden(texts);
-    without = draw();
+    without = draw(false);
   }
   int measured = 0;
   for (platform::Control* c : texts) {

@@ -36,7 +36,7 @@ class FrontEndContrast : public qvtest::MainMenuWindowTest, public testing::With
   }
   void check(platform::Node& root, const std::string& name) {
     const std::string where = name + "_" + theme_name(GetParam());
-    qvtest::expect_readable(root, [&] { return frame(where.c_str()); }, where);
+    qvtest::expect_readable(root, [&](bool keep) { return frame(keep ? where.c_str() : nullptr); }, where);
   }
 };
 
@@ -80,13 +80,13 @@ TEST_P(MatchContrast, TheTileWindowsAndTheBuildWindowAreReadable) {
   const std::string theme = theme_name(GetParam());
   for (qv::TileDetails* window : {hud.selectedTileDisplay, hud.hoveredTileDisplay}) {
     const std::string where = std::string(window->get_name()) + "_" + theme;
-    qvtest::expect_readable(*window, [&] { return s.frame(where); }, where);
+    qvtest::expect_readable(*window, [&](bool keep) { return s.frame(keep ? where : std::string()); }, where);
   }
   hud.launch_build_menu(&station);
   s.settle_ui();
   ASSERT_TRUE(hud.build_menu_open());
   const std::string where = "build_window_" + theme;
-  qvtest::expect_readable(*hud.buildMenu.get(), [&] { return s.frame(where); }, where);
+  qvtest::expect_readable(*hud.buildMenu.get(), [&](bool keep) { return s.frame(keep ? where : std::string()); }, where);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothThemes, MatchContrast, testing::Values(Opts::THEME_LIGHT, Opts::THEME_DARK),
