@@ -10,6 +10,7 @@
 
 #include "game/hud/hud.h"
 #include "game/hud/quick_info.h"
+#include "game/hud/side_panel.h"
 #include "game/hud/tile_details.h"
 #include "game/match/qvtile.h"
 #include "game/match/unit.h"
@@ -74,10 +75,11 @@ TEST_F(HudWindowsOnScreen, TheSelectedTileWindowAndABadgeAreDrawnOverTheBoard) {
   const char* out = std::getenv("QV_SCREENSHOT_DIR");
   if (out != nullptr) platform::sdl::write_png((std::filesystem::path(out) / "hud_windows.png").string(), shot);
 
-  // The window: at the top right, on its light background.
+  // The window: at the left edge, clear of the side panel, on its light background.
   const platform::Rect2 r = window->get_global_rect();
-  EXPECT_GT(r.position.x, W / 2.0f);
-  EXPECT_LT(r.position.x + r.size.x, float(W));
+  EXPECT_LT(r.position.x + r.size.x, W / 2.0f);
+  EXPECT_GT(r.position.x, 0.0f);
+  EXPECT_FALSE(r.intersects(hud->infoView->get_global_rect()));
   EXPECT_GT(r.position.y, 0.0f);
   EXPECT_LT(r.position.y + r.size.y, H / 2.0f + 80.0f);
   const platform::Rect2 handleArea = window->playerHandle->get_global_rect();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,8 +27,10 @@ class MatchWindow : public testing::Test {
   static constexpr int HEIGHT = 540;
 
   // With `fogMask` the match's fog mask is made with the window's renderer (otherwise it has no
-  // texture and everything shows). The window is WIDTH x HEIGHT unless a size is given.
-  void open_match(unsigned seed, bool fogMask, int width = WIDTH, int height = HEIGHT) {
+  // texture and everything shows). The window is WIDTH x HEIGHT unless a size is given; `configure`
+  // may change the settings of the match before it is built.
+  void open_match(unsigned seed, bool fogMask, int width = WIDTH, int height = HEIGHT,
+                  const std::function<void(qv::Opts&)>& configure = {}) {
     width_ = width;
     height_ = height;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -39,6 +42,7 @@ class MatchWindow : public testing::Test {
     settings_.emplace(nullptr, "Linux");
     settings_->mapSize = qv::Opts::MAP_SMALL;
     settings_->showTutorial = false;
+    if (configure) configure(*settings_);
     qv::register_unit_models(app_->scene_tree().scenes());
     qv::MatchScene scene =
         qv::make_new_match_scene(*settings_, seed, fogMask ? &app_->rendering_server() : nullptr);

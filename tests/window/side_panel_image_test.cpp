@@ -1,8 +1,7 @@
 // The side panel and the build window on screen, on SDL's offscreen driver: a new match shows the
 // panel in the top right corner with a minimap that draws the explored board (unexplored space in
 // black, the local territory in colour), and the build window opens over the board for the local
-// station. The frames are written to the build folder for a look ("side_panel.png",
-// "build_window.png").
+// station.
 
 #include <gtest/gtest.h>
 
@@ -103,7 +102,7 @@ TEST_F(SidePanelOnScreen, ThePanelShowsTheMinimapOfTheExploredBoardAndTheBuildWi
   local.add_unit(std::move(made));
   run(10);
   shot = frame();
-  platform::sdl::write_png("side_panel.png", shot);
+  
 
   // The minimap: most of a new board is unexplored; the explored start area shows space, stars,
   // asteroids and the new station's territory in the faction's colour.
@@ -150,10 +149,11 @@ TEST_F(SidePanelOnScreen, ThePanelShowsTheMinimapOfTheExploredBoardAndTheBuildWi
   window->_add_to_queue();
   run(20);
   shot = frame();
-  platform::sdl::write_png("build_window.png", shot);
+  
   const platform::Rect2 wr = window->get_global_rect();
-  EXPECT_NEAR(wr.position.x + wr.size.x / 2.0f, W / 2.0f, 2.0f);
-  EXPECT_NEAR(wr.position.y + wr.size.y / 2.0f, H / 2.0f, 2.0f);
+  // On the screen, beside the side panel.
+  EXPECT_TRUE(platform::Rect2({0.0f, 0.0f}, {float(W), float(H)}).encloses(wr));
+  EXPECT_FALSE(wr.intersects(panel->get_global_rect()));
   // The light window face, and distinct frames for the two queued items and the empty slots.
   const glm::vec2 corner = wr.position + glm::vec2(20.0f, wr.size.y - 12.0f);
   EXPECT_GT(brightness(shot, int(corner.x), int(corner.y)), 550);

@@ -13,6 +13,12 @@ class Opts;
 // yellow, green, orange, red, gray and cyan). All are nine-patches over pictures made in code.
 const platform::StyleLibrary& game_styles();
 
+// The fill of a window background style (the colour text on it stands on).
+platform::Color window_fill_color(bool highlight, int theme);
+// The colour, or a darker (on light backgrounds) or lighter (on dark ones) shade of it, that stands
+// out from the background by a contrast ratio of at least `ratio` (readable text).
+platform::Color readable_on(platform::Color text, platform::Color background, float ratio = 4.5f);
+
 // The settings the interface reads (the theme, the tutorial switch); null until set at start-up.
 void set_interface_opts(Opts* opts);
 Opts* interface_opts();
