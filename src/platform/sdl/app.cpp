@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -68,22 +70,93 @@ bool App::run_frame() {
   lastFrameStart_ = start;
 
   handle_events();
+  if (resizeNoticeDue_) {
+    resizeNoticeDue_ = false;
+    if (resizeHandler_) resizeHandler_();
+  }
   audio_->update(delta);  // finished sounds report before the tree's frame
   tree_->iteration(delta);
   const bool lastFrame = quitRequested_ || tree_->is_quit_requested() ||
                          (options_.frames > 0 && framesDrawn_ + 1 >= options_.frames);
 
-  int width = 0;
-  int height = 0;
-  SDL_GL_GetDrawableSize(window_.get(), &width, &height);
+  const glm::ivec2 window = drawable_size();
+  const glm::ivec2 frame = render_size();
   rendering_->shaderTime = static_cast<float>(std::chrono::duration<double>(start - startTime_).count());
-  rendering_->begin_frame(width, height);
-  if (drawer_) drawer_(*rendering_, width, height);
+  rendering_->set_window_size(window.x, window.y);
+  rendering_->begin_frame(frame.x, frame.y);
+  if (drawer_) drawer_(*rendering_, frame.x, frame.y);
   rendering_->end_frame();
   if (lastFrame && !options_.screenshot.empty()) write_screenshot();
+  rendering_->present();
   SDL_GL_SwapWindow(window_.get());
   ++framesDrawn_;
   return !lastFrame;
+}
+
+glm::ivec2 App::screen_size() const {
+  SDL_DisplayMode mode{};
+  const int display = std::max(SDL_GetWindowDisplayIndex(window_.get()), 0);
+  if (SDL_GetDesktopDisplayMode(display, &mode) != 0) return window_size();
+  return {mode.w, mode.h};
+}
+
+bool App::is_fullscreen() const { return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void App::set_fullscreen(bool on) {
+  if (on == is_fullscreen()) return;
+  if (on) {
+    SDL_GetWindowSize(window_.get(), &windowedSize_.x, &windowedSize_.y);
+    SDL_GetWindowPosition(window_.get(), &windowedPosition_.x, &windowedPosition_.y);
+  }
+  if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    platform::log_format("The window could not %s full screen: %s", on ? "go" : "leave", SDL_GetError());
+  } else if (!on) {
+    // Without a window manager nothing else gives the window its old size back.
+    SDL_SetWindowSize(window_.get(), windowedSize_.x, windowedSize_.y);
+    SDL_SetWindowPosition(window_.get(), windowedPosition_.x, windowedPosition_.y);
+  }
+  resizeNoticeDue_ = true;
+}
+
+glm::ivec2 App::window_size() const {
+  if (is_fullscreen()) return windowedSize_;
+  glm::ivec2 size{0, 0};
+  SDL_GetWindowSize(window_.get(), &size.x, &size.y);
+  return size;
+}
+
+void App::set_window_size(glm::ivec2 size) {
+  if (size.x <= 0 || size.y <= 0) return;
+  if (is_fullscreen()) {
+    windowedSize_ = size;
+  } else {
+    SDL_SetWindowSize(window_.get(), size.x, size.y);
+  }
+}
+
+glm::ivec2 App::drawable_size() const {
+  glm::ivec2 size{0, 0};
+  SDL_GL_GetDrawableSize(window_.get(), &size.x, &size.y);
+  return size;
+}
+
+glm::ivec2 App::render_size() const {
+  if (renderSize_ && renderSize_->x > 0 && renderSize_->y > 0) return *renderSize_;
+  return drawable_size();
+}
+
+std::optional<App::FrameRect> App::scaled_frame_rect() const {
+  const glm::ivec2 frame = render_size();
+  const glm::ivec2 drawable = drawable_size();
+  if (frame == drawable || drawable.x <= 0 || drawable.y <= 0) return std::nullopt;
+  glm::ivec2 units{0, 0};
+  SDL_GetWindowSize(window_.get(), &units.x, &units.y);
+  const GlRenderingServer::Placement placed = GlRenderingServer::place_frame(frame.x, frame.y, drawable.x, drawable.y);
+  // Drawable pixels to window units (they differ on high-density screens).
+  const float sx = static_cast<float>(units.x) / static_cast<float>(drawable.x);
+  const float sy = static_cast<float>(units.y) / static_cast<float>(drawable.y);
+  return FrameRect{static_cast<float>(placed.x) * sx, static_cast<float>(placed.y) * sy,
+                   static_cast<float>(placed.width) * sx, static_cast<float>(placed.height) * sy};
 }
 
 void App::handle_events() {
@@ -91,10 +164,66 @@ void App::handle_events() {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_.get(), &width, &height);
-  const glm::vec2 windowSize{static_cast<float>(width), static_cast<float>(height)};
+  glm::vec2 windowSize{static_cast<float>(width), static_cast<float>(height)};
+  // A frame of its own size: positions go from the window's units into the frame's pixels.
+  const std::optional<FrameRect> scaled = scaled_frame_rect();
+  const glm::ivec2 frame = render_size();
+  const auto to_frame = [&](float x, float y) {
+    return glm::vec2{(x - scaled->x) / scaled->width * static_cast<float>(frame.x),
+                     (y - scaled->y) / scaled->height * static_cast<float>(frame.y)};
+  };
+  if (scaled) windowSize = glm::vec2(frame);
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
-    input_.translate(event, windowSize, toTree);
+    SDL_Event mapped = event;
+    if (scaled) {
+      const float perUnitX = static_cast<float>(frame.x) / scaled->width;
+      const float perUnitY = static_cast<float>(frame.y) / scaled->height;
+      const auto round = [](float v) { return static_cast<Sint32>(std::lround(v)); };
+      switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+          const glm::vec2 p = to_frame(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+          mapped.button.x = round(p.x);
+          mapped.button.y = round(p.y);
+          break;
+        }
+        case SDL_MOUSEMOTION: {
+          const glm::vec2 p = to_frame(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+          mapped.motion.x = round(p.x);
+          mapped.motion.y = round(p.y);
+          mapped.motion.xrel = round(static_cast<float>(event.motion.xrel) * perUnitX);
+          mapped.motion.yrel = round(static_cast<float>(event.motion.yrel) * perUnitY);
+          break;
+        }
+        case SDL_MOUSEWHEEL: {
+          const glm::vec2 p = to_frame(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY));
+          mapped.wheel.mouseX = round(p.x);
+          mapped.wheel.mouseY = round(p.y);
+          break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+          // Touches come from 0 to 1 across the window; they go from 0 to 1 across the frame.
+          const glm::vec2 p = to_frame(event.tfinger.x * static_cast<float>(width), event.tfinger.y * static_cast<float>(height));
+          mapped.tfinger.x = p.x / static_cast<float>(frame.x);
+          mapped.tfinger.y = p.y / static_cast<float>(frame.y);
+          mapped.tfinger.dx = event.tfinger.dx * static_cast<float>(width) / scaled->width;
+          mapped.tfinger.dy = event.tfinger.dy * static_cast<float>(height) / scaled->height;
+          break;
+        }
+        case SDL_MULTIGESTURE: {
+          const glm::vec2 p = to_frame(event.mgesture.x * static_cast<float>(width), event.mgesture.y * static_cast<float>(height));
+          mapped.mgesture.x = p.x / static_cast<float>(frame.x);
+          mapped.mgesture.y = p.y / static_cast<float>(frame.y);
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    input_.translate(mapped, windowSize, toTree);
     handle_event(event);
   }
   input_.flush(toTree);
@@ -107,6 +236,7 @@ void App::handle_event(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) quitRequested_ = true;
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resizeNoticeDue_ = true;
       // Keys and buttons let go of while the window is not focused never report their release.
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) tree_->get_input().release_all();
       break;
