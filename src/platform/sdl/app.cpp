@@ -104,16 +104,27 @@ bool App::is_fullscreen() const { return (SDL_GetWindowFlags(window_.get()) & SD
 
 void App::set_fullscreen(bool on) {
   if (on == is_fullscreen()) return;
+  SDL_Window* window = window_.get();
   if (on) {
-    SDL_GetWindowSize(window_.get(), &windowedSize_.x, &windowedSize_.y);
-    SDL_GetWindowPosition(window_.get(), &windowedPosition_.x, &windowedPosition_.y);
+    SDL_GetWindowSize(window, &windowedSize_.x, &windowedSize_.y);
+    SDL_GetWindowPosition(window, &windowedPosition_.x, &windowedPosition_.y);
+    // The window first covers the display itself: where no window manager takes the full-screen
+    // request (a bare X server), nothing else would move it.
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &bounds) == 0) {
+      SDL_SetWindowBordered(window, SDL_FALSE);
+      SDL_SetWindowPosition(window, bounds.x, bounds.y);
+      SDL_SetWindowSize(window, bounds.w, bounds.h);
+    }
   }
-  if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+  if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     platform::log_format("The window could not %s full screen: %s", on ? "go" : "leave", SDL_GetError());
-  } else if (!on) {
-    // Without a window manager nothing else gives the window its old size back.
-    SDL_SetWindowSize(window_.get(), windowedSize_.x, windowedSize_.y);
-    SDL_SetWindowPosition(window_.get(), windowedPosition_.x, windowedPosition_.y);
+  }
+  if (!on) {
+    // The same the other way: the window gets its frame, size and place back by itself.
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowSize(window, windowedSize_.x, windowedSize_.y);
+    SDL_SetWindowPosition(window, windowedPosition_.x, windowedPosition_.y);
   }
   resizeNoticeDue_ = true;
 }
