@@ -31,6 +31,10 @@
 #include "app/game_app.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qvio.h"
+#include "game/hud/game_menu.h"
+#include "game/hud/hud.h"
+#include "game/hud/side_panel.h"
+#include "game/match/game.h"
 #include "game/ui/main_menu.h"
 #include "game/ui/options_menu.h"
 #include "platform/sdl/app.h"
@@ -120,19 +124,55 @@ class GameAppWindow : public DataHomeTest {
         std::chrono::seconds(30)))
         << "the main menu comes up";
   }
-  // Presses the options button of the main menu and waits until the window has come in.
-  qv::OptionsMenu* open_options() {
-    click(*menu_->button_options);
+  // Starts at a new match of `seed` on a small map and waits until the player can act in it (the
+  // match has loaded, the curtain has gone and the side panel stands).
+  void start_match(unsigned seed, const std::function<void(qv::Opts&)>& change = {}) {
+    write_settings([&](qv::Opts& s) {
+      s.mapSize = qv::Opts::MAP_SMALL;
+      if (change) change(s);
+    });
+    if (HasFatalFailure()) return;
+    start(SCREEN_W, SCREEN_H, seed);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(run_until(
+        [&] {
+          match_ = game().tree().get_root()->get_node_as<qv::Game>("Game");
+          hud_ = match_ ? match_->get_node_as<qv::HUD>("HUDLayer") : nullptr;
+          return hud_ != nullptr && match_->LOADED && hud_->infoView != nullptr && !hud_->is_disabled() &&
+                 hud_->curtainArea->get_child_count() == 0;
+        },
+        std::chrono::seconds(60)))
+        << "the match comes up";
+  }
+  // Opens the in-game menu with the side panel's button and waits until it has come in.
+  qv::InGameMenu* open_ingame_menu() {
+    click(*hud_->infoView->optionsButton);
+    qv::InGameMenu* menu = nullptr;
+    EXPECT_TRUE(run_until(
+        [&] {
+          menu = hud_->gameMenu->find_node_as<qv::InGameMenu>("InGameMenu");
+          return menu != nullptr && !menu->animating;
+        },
+        std::chrono::seconds(5)))
+        << "the in-game menu opens";
+    return menu;
+  }
+  // Presses a host's options button and waits until the window has come in.
+  qv::OptionsMenu* open_options(qv::MenuHost& host, platform::BaseButton& button) {
+    click(button);
     qv::OptionsMenu* window = nullptr;
     EXPECT_TRUE(run_until(
         [&] {
-          window = dynamic_cast<qv::OptionsMenu*>(menu_->menu.get());
+          window = dynamic_cast<qv::OptionsMenu*>(host.menu.get());
           return window != nullptr && !window->animating;
         },
         std::chrono::seconds(5)))
         << "the options window opens";
     return window;
   }
+
+  // Presses the options button of the main menu and waits until the window has come in.
+  qv::OptionsMenu* open_options() { return open_options(*menu_, *menu_->button_options); }
 
   qv::GameApp& game() { return *game_; }
   platform::sdl::App& app() { return game_->app(); }
@@ -301,6 +341,8 @@ class GameAppWindow : public DataHomeTest {
   ScopedEnv audioFile_{"SDL_DISKAUDIOFILE", sound_file()};
   std::unique_ptr<qv::GameApp> game_;
   qv::MainMenu* menu_ = nullptr;
+  qv::Game* match_ = nullptr;
+  qv::HUD* hud_ = nullptr;
   int channels_ = 2;
   int rate_ = 44100;
 };

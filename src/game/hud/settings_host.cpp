@@ -3,6 +3,8 @@
 #include "game/board/cloud_control.h"
 #include "game/board/star_control.h"
 #include "game/foundation/audio.h"
+#include "game/match/arena.h"
+#include "game/match/game.h"
 #include "game/ui/display.h"
 #include "game/ui/styles.h"
 #include "platform/core/scene_tree.h"
@@ -12,10 +14,16 @@ namespace qv {
 
 namespace {
 
+// A node of that name anywhere in the running scene, the match's board included (the match root
+// holds its board outside the tree of nodes).
 template <typename T>
 T* in_running_scene(platform::SceneTree& tree, const char* name) {
   platform::Node* scene = tree.get_current_scene();
-  return scene ? scene->find_node_as<T>(name) : nullptr;
+  if (scene == nullptr) return nullptr;
+  if (auto* found = scene->find_node_as<T>(name)) return found;
+  auto* match = dynamic_cast<Game*>(scene);
+  Arena* board = match ? match->get_arena() : nullptr;
+  return board ? board->find_node_as<T>(name) : nullptr;
 }
 
 }  // namespace
