@@ -156,12 +156,14 @@ glm::ivec2 App::render_size() const {
   return drawable_size();
 }
 
-std::optional<App::FrameRect> App::scaled_frame_rect() const {
+std::optional<App::FrameRect> App::frame_in_window() const {
   const glm::ivec2 frame = render_size();
   const glm::ivec2 drawable = drawable_size();
-  if (frame == drawable || drawable.x <= 0 || drawable.y <= 0) return std::nullopt;
   glm::ivec2 units{0, 0};
   SDL_GetWindowSize(window_.get(), &units.x, &units.y);
+  if (drawable.x <= 0 || drawable.y <= 0 || units.x <= 0 || units.y <= 0) return std::nullopt;
+  // Positions in the window's units are already the frame's pixels.
+  if (frame == drawable && drawable == units) return std::nullopt;
   const GlRenderingServer::Placement placed = GlRenderingServer::place_frame(frame.x, frame.y, drawable.x, drawable.y);
   // Drawable pixels to window units (they differ on high-density screens).
   const float sx = static_cast<float>(units.x) / static_cast<float>(drawable.x);
@@ -172,72 +174,71 @@ std::optional<App::FrameRect> App::scaled_frame_rect() const {
 
 void App::handle_events() {
   const InputTranslator::Sink toTree = [this](const platform::InputEvent& event) { tree_->push_input(event); };
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(window_.get(), &width, &height);
-  glm::vec2 windowSize{static_cast<float>(width), static_cast<float>(height)};
-  // A frame of its own size: positions go from the window's units into the frame's pixels.
-  const std::optional<FrameRect> scaled = scaled_frame_rect();
+  glm::ivec2 units{0, 0};
+  SDL_GetWindowSize(window_.get(), &units.x, &units.y);
+  const std::optional<FrameRect> placed = frame_in_window();
   const glm::ivec2 frame = render_size();
-  const auto to_frame = [&](float x, float y) {
-    return glm::vec2{(x - scaled->x) / scaled->width * static_cast<float>(frame.x),
-                     (y - scaled->y) / scaled->height * static_cast<float>(frame.y)};
-  };
-  if (scaled) windowSize = glm::vec2(frame);
+  // Touch positions go from 0 to 1 across the window, or across the frame once mapped.
+  const glm::vec2 touchArea = placed ? glm::vec2(frame) : glm::vec2(units);
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
-    SDL_Event mapped = event;
-    if (scaled) {
-      const float perUnitX = static_cast<float>(frame.x) / scaled->width;
-      const float perUnitY = static_cast<float>(frame.y) / scaled->height;
-      const auto round = [](float v) { return static_cast<Sint32>(std::lround(v)); };
-      switch (event.type) {
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-          const glm::vec2 p = to_frame(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-          mapped.button.x = round(p.x);
-          mapped.button.y = round(p.y);
-          break;
-        }
-        case SDL_MOUSEMOTION: {
-          const glm::vec2 p = to_frame(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
-          mapped.motion.x = round(p.x);
-          mapped.motion.y = round(p.y);
-          mapped.motion.xrel = round(static_cast<float>(event.motion.xrel) * perUnitX);
-          mapped.motion.yrel = round(static_cast<float>(event.motion.yrel) * perUnitY);
-          break;
-        }
-        case SDL_MOUSEWHEEL: {
-          const glm::vec2 p = to_frame(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY));
-          mapped.wheel.mouseX = round(p.x);
-          mapped.wheel.mouseY = round(p.y);
-          break;
-        }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION: {
-          // Touches come from 0 to 1 across the window; they go from 0 to 1 across the frame.
-          const glm::vec2 p = to_frame(event.tfinger.x * static_cast<float>(width), event.tfinger.y * static_cast<float>(height));
-          mapped.tfinger.x = p.x / static_cast<float>(frame.x);
-          mapped.tfinger.y = p.y / static_cast<float>(frame.y);
-          mapped.tfinger.dx = event.tfinger.dx * static_cast<float>(width) / scaled->width;
-          mapped.tfinger.dy = event.tfinger.dy * static_cast<float>(height) / scaled->height;
-          break;
-        }
-        case SDL_MULTIGESTURE: {
-          const glm::vec2 p = to_frame(event.mgesture.x * static_cast<float>(width), event.mgesture.y * static_cast<float>(height));
-          mapped.mgesture.x = p.x / static_cast<float>(frame.x);
-          mapped.mgesture.y = p.y / static_cast<float>(frame.y);
-          break;
-        }
-        default:
-          break;
-      }
-    }
-    input_.translate(mapped, windowSize, toTree);
+    input_.translate(placed ? to_frame(event, *placed, frame, units) : event, touchArea, toTree);
     handle_event(event);
   }
   input_.flush(toTree);
+}
+
+SDL_Event App::to_frame(const SDL_Event& event, const FrameRect& placed, glm::ivec2 frame, glm::ivec2 units) {
+  const glm::vec2 perUnit{static_cast<float>(frame.x) / placed.width, static_cast<float>(frame.y) / placed.height};
+  const auto point = [&](float x, float y) { return (glm::vec2(x, y) - glm::vec2(placed.x, placed.y)) * perUnit; };
+  const auto whole = [](float v) { return static_cast<Sint32>(std::lround(v)); };
+  // A touch position, 0 to 1 across the window, as 0 to 1 across the frame.
+  const auto touch = [&](float x, float y) {
+    return point(x * static_cast<float>(units.x), y * static_cast<float>(units.y)) / glm::vec2(frame);
+  };
+  SDL_Event mapped = event;
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const glm::vec2 p = point(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+      mapped.button.x = whole(p.x);
+      mapped.button.y = whole(p.y);
+      break;
+    }
+    case SDL_MOUSEMOTION: {
+      const glm::vec2 p = point(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+      mapped.motion.x = whole(p.x);
+      mapped.motion.y = whole(p.y);
+      mapped.motion.xrel = whole(static_cast<float>(event.motion.xrel) * perUnit.x);
+      mapped.motion.yrel = whole(static_cast<float>(event.motion.yrel) * perUnit.y);
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      const glm::vec2 p = point(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY));
+      mapped.wheel.mouseX = whole(p.x);
+      mapped.wheel.mouseY = whole(p.y);
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+      const glm::vec2 p = touch(event.tfinger.x, event.tfinger.y);
+      mapped.tfinger.x = p.x;
+      mapped.tfinger.y = p.y;
+      mapped.tfinger.dx = event.tfinger.dx * static_cast<float>(units.x) * perUnit.x / static_cast<float>(frame.x);
+      mapped.tfinger.dy = event.tfinger.dy * static_cast<float>(units.y) * perUnit.y / static_cast<float>(frame.y);
+      break;
+    }
+    case SDL_MULTIGESTURE: {
+      const glm::vec2 p = touch(event.mgesture.x, event.mgesture.y);
+      mapped.mgesture.x = p.x;
+      mapped.mgesture.y = p.y;
+      break;
+    }
+    default:
+      break;
+  }
+  return mapped;
 }
 
 void App::handle_event(const SDL_Event& event) {

@@ -57,8 +57,8 @@ class App {
   glm::ivec2 window_size() const;
   void set_window_size(glm::ivec2 size);
   // Frames are drawn at the window's drawable size, or at a size of their own: such frames are
-  // scaled into the window keeping their shape (with black bars where the shapes differ), and the
-  // mouse and touch positions the tree gets are in the frame's pixels.
+  // scaled into the window keeping their shape (with black bars where the shapes differ). Either
+  // way the mouse and touch positions the tree gets are in the frame's pixels.
   void set_render_size(std::optional<glm::ivec2> size) { renderSize_ = size; }
   glm::ivec2 render_size() const;
   // The window's drawable size in pixels.
@@ -91,14 +91,17 @@ class App {
 
   void handle_events();
   void handle_event(const SDL_Event& event);
-  // Where a frame of its own size lies in the window, in the window's units: x, y, width, height.
+  // Where the frame lies in the window, in the window's units: x, y, width, height; none when
+  // the window's units are the frame's pixels.
   struct FrameRect {
     float x = 0.0f;
     float y = 0.0f;
     float width = 0.0f;
     float height = 0.0f;
   };
-  std::optional<FrameRect> scaled_frame_rect() const;
+  std::optional<FrameRect> frame_in_window() const;
+  // The event with its positions moved from the window's units into the frame's pixels.
+  static SDL_Event to_frame(const SDL_Event& event, const FrameRect& placed, glm::ivec2 frame, glm::ivec2 units);
   void write_screenshot();
 
   AppOptions options_;
