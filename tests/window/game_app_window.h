@@ -157,18 +157,22 @@ class GameAppWindow : public DataHomeTest {
         << "the in-game menu opens";
     return menu;
   }
-  // Presses a host's options button and waits until the window has come in.
-  qv::OptionsMenu* open_options(qv::MenuHost& host, platform::BaseButton& button) {
+  // Presses a host's window button and waits until its window has come in.
+  template <typename Window>
+  Window* open_window(qv::MenuHost& host, platform::BaseButton& button) {
     click(button);
-    qv::OptionsMenu* window = nullptr;
+    Window* window = nullptr;
     EXPECT_TRUE(run_until(
         [&] {
-          window = dynamic_cast<qv::OptionsMenu*>(host.menu.get());
+          window = dynamic_cast<Window*>(host.menu.get());
           return window != nullptr && !window->animating;
         },
         std::chrono::seconds(5)))
-        << "the options window opens";
+        << "the window opens";
     return window;
+  }
+  qv::OptionsMenu* open_options(qv::MenuHost& host, platform::BaseButton& button) {
+    return open_window<qv::OptionsMenu>(host, button);
   }
 
   // Presses the options button of the main menu and waits until the window has come in.

@@ -24,16 +24,7 @@ class GameSavedView : public qvtest::GameAppWindow {
     return run_until([&] { return glm::length(camera()->vel) < 1e-3f && !camera()->get_auto_move(); }, 5s);
   }
   qv::LoadSaveMenu* open_load_save(qv::MenuHost& host, platform::BaseButton& button) {
-    click(button);
-    qv::LoadSaveMenu* window = nullptr;
-    EXPECT_TRUE(run_until(
-        [&] {
-          window = dynamic_cast<qv::LoadSaveMenu*>(host.menu.get());
-          return window != nullptr && !window->animating;
-        },
-        5s))
-        << "the load and save window opens";
-    return window;
+    return open_window<qv::LoadSaveMenu>(host, button);
   }
 };
 
