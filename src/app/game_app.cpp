@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "game/board/board_view.h"
+#include "game/board/fx/menu_particles.h"
 #include "game/board/match_scene.h"
 #include "game/foundation/audio.h"
 #include "game/foundation/music.h"
@@ -77,9 +77,7 @@ void GameApp::draw(platform::RenderingServer& rendering, int width, int height) 
   const auto now = std::chrono::steady_clock::now();
   gui_->process(std::chrono::duration<double>(now - lastDraw_).count());
   lastDraw_ = now;
-  if (platform::Node* scene = tree().get_current_scene()) {
-    if (auto* view = scene->get_node_as<BoardView>("BoardView")) view->draw(rendering, {width, height});
-  }
+  draw_scene_3d(tree().get_current_scene(), rendering, {width, height});
   gui_->set_viewport_size({static_cast<float>(width), static_cast<float>(height)});
   gui_->layout();
   gui_->draw(rendering.get_canvas());

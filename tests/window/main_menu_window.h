@@ -41,8 +41,9 @@ class MainMenuWindowTest : public DataHomeTest {
   void frames(int n) {
     for (int i = 0; i < n; ++i) game_->tree().iteration(1.0 / 60.0);
   }
-  // Draws the frame as the window does and reads it back; with QV_TEST_IMAGES set to a folder and
-  // a name given, the frame is also written there as a PNG file to look at.
+  // Draws the frame as the window does (the menu's 3D background and the interface over it) and
+  // reads it back; with QV_TEST_IMAGES set to a folder and a name given, the frame is also written
+  // there as a PNG file to look at.
   platform::Image frame(const char* name = nullptr) {
     platform::RenderingServer& r = game_->app().rendering_server();
     r.begin_frame(W, H);

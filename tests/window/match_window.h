@@ -20,6 +20,7 @@
 #include "game/match/game.h"
 #include "game/match/unit_models.h"
 #include "platform/sdl/app.h"
+#include "platform/ui/gui.h"
 #include "support/data_home.h"
 
 namespace qvtest {
@@ -31,15 +32,17 @@ class MatchWindow : public DataHomeTest {
 
   // The game opening a new match of `seed` at once, from a settings file of a small map without
   // the tutorial; the test steps the tree itself.
-  void open_game(unsigned seed) {
+  void open_game(unsigned seed, int width = WIDTH, int height = HEIGHT) {
+    width_ = width;
+    height_ = height;
     qv::QVIO::init_directories();
     qv::Opts stored(nullptr, "Linux");
     stored.mapSize = qv::Opts::MAP_SMALL;
     stored.showTutorial = false;
     ASSERT_EQ(stored.save_settings(), platform::OK);
     platform::sdl::AppOptions options;
-    options.width = WIDTH;
-    options.height = HEIGHT;
+    options.width = width;
+    options.height = height;
     options.seed = seed;
     assembly_ = std::make_unique<qv::GameApp>(options);
     app_ = &assembly_->app();
@@ -52,8 +55,8 @@ class MatchWindow : public DataHomeTest {
   // The frame as the window draws it: the board and the interface over it.
   platform::Image screen() {
     platform::RenderingServer& r = app_->rendering_server();
-    r.begin_frame(WIDTH, HEIGHT);
-    assembly_->draw(r, WIDTH, HEIGHT);
+    r.begin_frame(width_, height_);
+    assembly_->draw(r, width_, height_);
     r.end_frame();
     return r.screenshot();
   }
@@ -66,11 +69,13 @@ class MatchWindow : public DataHomeTest {
   }
 
   // With `fogMask` the match's fog mask is made with the window's renderer (otherwise it has no
-  // texture and everything shows).
-  void open_match(unsigned seed, bool fogMask) {
+  // texture and everything shows). The window is WIDTH x HEIGHT unless a size is given.
+  void open_match(unsigned seed, bool fogMask, int width = WIDTH, int height = HEIGHT) {
+    width_ = width;
+    height_ = height;
     platform::sdl::AppOptions options;
-    options.width = WIDTH;
-    options.height = HEIGHT;
+    options.width = width;
+    options.height = height;
     ownApp_ = std::make_unique<platform::sdl::App>(options);
     app_ = ownApp_.get();
     settings_.emplace(nullptr, "Linux");
@@ -103,16 +108,29 @@ class MatchWindow : public DataHomeTest {
 
   platform::Image frame() {
     platform::RenderingServer& r = app_->rendering_server();
-    r.begin_frame(WIDTH, HEIGHT);
-    view_->draw(r, {WIDTH, HEIGHT});
+    r.begin_frame(width_, height_);
+    view_->draw(r, {width_, height_});
+    r.end_frame();
+    return r.screenshot();
+  }
+
+  // The board with an interface over it, as the game draws a frame.
+  platform::Image frame_with(platform::Gui& gui) {
+    platform::RenderingServer& r = app_->rendering_server();
+    r.begin_frame(width_, height_);
+    view_->draw(r, {width_, height_});
+    gui.layout();
+    gui.draw(r.get_canvas());
     r.end_frame();
     return r.screenshot();
   }
 
   glm::vec2 on_screen(const glm::vec3& world) const {
-    return view_->camera->cam->get_camera3d().unproject_position(world, {float(WIDTH), float(HEIGHT)});
+    return view_->camera->cam->get_camera3d().unproject_position(world, {float(width_), float(height_)});
   }
 
+  int width_ = WIDTH;
+  int height_ = HEIGHT;
   ScopedEnv video_{"SDL_VIDEODRIVER", "offscreen"};
   ScopedEnv audio_{"SDL_AUDIODRIVER", "dummy"};
   std::unique_ptr<qv::GameApp> assembly_;
