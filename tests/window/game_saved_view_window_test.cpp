@@ -28,8 +28,7 @@ class GameSavedView : public qvtest::GameAppWindow {
   }
 };
 
-// Needs the saved view restored on load, which lands separately; enable it once it has.
-TEST_F(GameSavedView, DISABLED_ASaveLoadedFromTheMenuComesBackWithItsCameraPlaceAndZoom) {
+TEST_F(GameSavedView, ASaveLoadedFromTheMenuComesBackWithItsCameraPlaceAndZoom) {
   start_match(7);
   ASSERT_FALSE(HasFatalFailure());
   qv::CameraControl* cam = camera();
