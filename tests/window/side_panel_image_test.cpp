@@ -41,38 +41,21 @@ class SidePanelOnScreen : public qvtest::MatchWindow {
   static_assert(W == WIDTH && H == HEIGHT, "the window's size");
 
   void SetUp() override {
-    open_match(4242u, true);
+    open_game(4242u);
     if (HasFatalFailure()) return;
     hud_ = game_->get_node_as<qv::HUD>("HUDLayer");
     ASSERT_NE(hud_, nullptr);
-    // The interface comes after loading here: the minimap makes its target at its first drawing.
-    gui_ = std::make_unique<platform::Gui>(app_->scene_tree(), app_->rendering_server(), glm::vec2(W, H));
-    qv::apply_interface_theme(*gui_, qv::interface_theme(), qv::interface_theme());
     run(40);
   }
 
   // The board with the interface over it.
-  platform::Image frame() {
-    platform::RenderingServer& r = app_->rendering_server();
-    r.begin_frame(W, H);
-    view_->draw(r, {W, H});
-    gui_->layout();
-    gui_->draw(r.get_canvas());
-    r.end_frame();
-    return r.screenshot();
-  }
-  void run(int frames) {
-    for (int i = 0; i < frames; ++i) {
-      app_->scene_tree().iteration(1.0 / 60.0);
-      frame();
-    }
-  }
+  platform::Image frame() { return screen(); }
+  void run(int frames) { run_frames(frames); }
   static int brightness(const platform::Image& image, int x, int y) {
     const auto p = image.pixel(x, y);
     return int(p[0]) + int(p[1]) + int(p[2]);
   }
 
-  std::unique_ptr<platform::Gui> gui_;
   qv::HUD* hud_ = nullptr;
 };
 

@@ -198,6 +198,8 @@ std::unique_ptr<InGameMenu> make_ingame_menu() {
   auto made = std::make_unique<InGameMenu>();
   InGameMenu& m = *made;
   m.set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
+  // A window like the others: a change of theme restyles it while it is open.
+  m.add_to_group("interface_themeable");
   auto* content = m.add_child(std::make_unique<platform::HBoxContainer>("Content"));
   content->add_constant_override("separation", 24.0f);
   auto* column = content->add_child(std::make_unique<platform::VBoxContainer>("Buttons"));

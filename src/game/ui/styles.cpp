@@ -126,7 +126,11 @@ int interface_theme() { return opts_slot() ? opts_slot()->theme() : Opts::THEME_
 void apply_interface_theme(platform::Gui& gui, int oldTheme, int newTheme) {
   gui.set_theme(newTheme == Opts::THEME_DARK ? platform::Theme::make_dark(gui.server())
                                              : platform::Theme::make_light(gui.server()));
-  gui.tree().for_each_in_group("interface_themeable", [&](platform::Node& node) {
+  restyle_themeables(gui.tree(), oldTheme, newTheme);
+}
+
+void restyle_themeables(platform::SceneTree& tree, int oldTheme, int newTheme) {
+  tree.for_each_in_group("interface_themeable", [&](platform::Node& node) {
     if (auto* panel = dynamic_cast<PanelContainer_Themeable*>(&node)) panel->change_theme(oldTheme, newTheme);
     else if (auto* listener = dynamic_cast<ThemeChangeListener*>(&node)) listener->change_theme(oldTheme, newTheme);
   });

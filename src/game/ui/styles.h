@@ -3,6 +3,10 @@
 #include "platform/ui/gui.h"
 #include "platform/ui/theme.h"
 
+namespace platform {
+class SceneTree;
+}
+
 namespace qv {
 
 class Opts;
@@ -35,5 +39,7 @@ class ThemeChangeListener {
 
 // Gives the Gui the look of the theme and restyles every member of "interface_themeable".
 void apply_interface_theme(platform::Gui& gui, int oldTheme, int newTheme);
+// Restyles every member of "interface_themeable" in the tree.
+void restyle_themeables(platform::SceneTree& tree, int oldTheme, int newTheme);
 
 }  // namespace qv
