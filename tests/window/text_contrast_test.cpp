@@ -29,11 +29,7 @@ const char* theme_name(int theme) { return theme == Opts::THEME_DARK ? "dark" : 
 
 class FrontEndContrast : public qvtest::MainMenuWindowTest, public testing::WithParamInterface<int> {
  protected:
-  void use_theme(int theme) {
-    const int old = settings_.theme();
-    settings_.set_theme(theme);
-    qv::apply_interface_theme(*gui_, old, theme);
-  }
+  void use_theme(int theme) { game_->settings().set_theme(theme); }  // the settings restyle the interface
   void check(platform::Node& root, const std::string& name) {
     const std::string where = name + "_" + theme_name(GetParam());
     qvtest::expect_readable(root, [&](bool keep) { return frame(keep ? where.c_str() : nullptr); }, where);
