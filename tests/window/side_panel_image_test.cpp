@@ -30,7 +30,6 @@
 #include "game/match/unit.h"
 #include "game/match/unit_models.h"
 #include "game/ui/load_save_menu.h"
-#include "game/ui/menu_layouts.h"
 #include "game/ui/styles.h"
 #include "match_window.h"
 #include "support/data_home.h"
@@ -163,17 +162,9 @@ TEST_F(SidePanelOnScreen, ThePanelShowsTheMinimapOfTheExploredBoardAndTheBuildWi
 
 // A save made from the in-game menu carries the minimap's picture, and the load menu shows it.
 TEST_F(SidePanelOnScreen, AnInGameSaveCarriesTheMinimapsPictureIntoTheLoadMenu) {
-  qvtest::TempDir home;
-  qvtest::ScopedEnv dataHome("XDG_DATA_HOME", home.path().string());
-  qv::QVIO::init_directories();
-  qv::register_menu_scenes(app_->scene_tree().scenes());
   for (const int theme : {qv::Opts::THEME_LIGHT, qv::Opts::THEME_DARK}) {
     SCOPED_TRACE(theme);
-    qv::set_interface_opts(&*settings_);
-    const int old = settings_->theme();
-    settings_->set_theme(theme);
-    qv::apply_interface_theme(*gui_, old, theme);
-    hud_->infoView->change_theme(old, theme);
+    assembly_->settings().set_theme(theme);
     run(5);
     hud_->infoView->_launch_ingame_menu();
     run(45);
@@ -227,7 +218,6 @@ TEST_F(SidePanelOnScreen, AnInGameSaveCarriesTheMinimapsPictureIntoTheLoadMenu) 
     menu->_resume();
     run(45);
   }
-  qv::set_interface_opts(nullptr);
 }
 
 }  // namespace
