@@ -19,10 +19,23 @@ void usage() {
   std::puts(
       "quenvar_headless [--map N] [--difficulty N] [--seed N] [--matches N] [--turns N] [--delta S]\n"
       "                 [--turn-seconds S] [--allied] [--allvis] [--nofog] [--quiet] [--require-finish]\n"
-      "                 [--fingerprints]\n"
+      "                 [--fingerprints] [--units]\n"
       "  --map: 0 small (32x16, 2 factions), 1 medium (32x32, 3), 2 large (64x32, 5), 3 huge (64x64, 7)\n"
       "  --matches: matches to play, with seeds seed, seed + 1, ...\n"
-      "  --turn-seconds: wall-clock time after which a faction turn counts as hung (60)");
+      "  --turn-seconds: wall-clock time after which a faction turn counts as hung (60)\n"
+      "  --fingerprints: after every faction turn a line of its figures and a digest of every unit on\n"
+      "                  the board (the golden matches compare these lines)\n"
+      "  --units: after every faction turn the whole list of units (to find where two matches part)");
+}
+
+// FNV-1a, 64 bits: a short, stable digest of a fingerprint line.
+unsigned long long digest(const std::string& text) {
+  unsigned long long h = 14695981039346656037ull;
+  for (const unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
 }
 
 }  // namespace
@@ -32,6 +45,8 @@ int main(int argc, char** argv) {
   int matches = 1;
   bool quiet = false;
   bool requireFinish = false;
+  bool fingerprints = false;
+  bool units = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> const char* {
@@ -52,7 +67,8 @@ int main(int argc, char** argv) {
     else if (arg == "--allvis") settings.allVis = true;
     else if (arg == "--nofog") settings.noFog = true;
     else if (arg == "--quiet") quiet = true;
-    else if (arg == "--fingerprints") settings.turnFingerprints = true;
+    else if (arg == "--fingerprints") fingerprints = true;
+    else if (arg == "--units") units = true;
     else if (arg == "--require-finish") requireFinish = true;
     else {
       usage();
@@ -60,6 +76,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!(settings.delta > 0.0)) settings.delta = 1.0 / 60.0;
+  settings.turnFingerprints = fingerprints || units;
   int failures = 0;
   const std::uint64_t firstSeed = settings.seed;
   for (int m = 0; m < matches; ++m) {
@@ -72,7 +89,10 @@ int main(int argc, char** argv) {
       if (!quiet)
         std::printf("round %d faction %d ore %d energy %d ships %d stations %d planning %.4f s\n", t.round, t.faction,
                     t.incomeOre, t.incomeEnergy, t.ships, t.stations, t.planningSeconds);
-      if (!t.fingerprint.empty()) std::printf("units %s\n", t.fingerprint.c_str());
+      if (fingerprints)
+        std::printf("fingerprint round %d faction %d ore %d energy %d ships %d stations %d units %016llx\n", t.round,
+                    t.faction, t.incomeOre, t.incomeEnergy, t.ships, t.stations, digest(t.fingerprint));
+      if (units) std::printf("units %s\n", t.fingerprint.c_str());
     });
     std::sort(planning.begin(), planning.end());
     const double median = planning.empty() ? 0.0 : planning[planning.size() / 2];
