@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/ai/headless_match.h"
@@ -84,25 +85,34 @@ int main(int argc, char** argv) {
     std::printf("match seed %llu map %d difficulty %d\n", static_cast<unsigned long long>(settings.seed), settings.mapSize,
                 settings.difficulty);
     std::vector<double> planning;
+    std::vector<double> planningCpu;
     const qv::HeadlessResult result = qv::run_headless_match(settings, [&](const qv::HeadlessTurn& t) {
       planning.push_back(t.planningSeconds);
+      planningCpu.push_back(t.planningCpuSeconds);
       if (!quiet)
-        std::printf("round %d faction %d ore %d energy %d ships %d stations %d planning %.4f s\n", t.round, t.faction,
-                    t.incomeOre, t.incomeEnergy, t.ships, t.stations, t.planningSeconds);
+        std::printf("round %d faction %d ore %d energy %d ships %d stations %d planning %.4f s (cpu %.4f s)\n", t.round,
+                    t.faction, t.incomeOre, t.incomeEnergy, t.ships, t.stations, t.planningSeconds,
+                    t.planningCpuSeconds);
       if (fingerprints)
         std::printf("fingerprint round %d faction %d ore %d energy %d ships %d stations %d units %016llx\n", t.round,
                     t.faction, t.incomeOre, t.incomeEnergy, t.ships, t.stations, digest(t.fingerprint));
       if (units) std::printf("units %s\n", t.fingerprint.c_str());
     });
-    std::sort(planning.begin(), planning.end());
-    const double median = planning.empty() ? 0.0 : planning[planning.size() / 2];
-    const double worst = planning.empty() ? 0.0 : planning.back();
+    auto median_and_worst = [](std::vector<double>& values) {
+      std::sort(values.begin(), values.end());
+      return std::pair<double, double>(values.empty() ? 0.0 : values[values.size() / 2], values.empty() ? 0.0 : values.back());
+    };
+    const auto [median, worst] = median_and_worst(planning);
+    const auto [cpuMedian, cpuWorst] = median_and_worst(planningCpu);
     if (result.hung) std::printf("HUNG: a turn of round %d did not end within %g s\n", result.rounds, settings.maxSecondsPerTurn);
     else if (result.winner >= 0) std::printf("finished: winner faction %d\n", result.winner);
     else if (result.finished) std::printf("finished: winner none (the local faction was beaten)\n");
     else std::printf("stopped at the turn limit of %d rounds\n", settings.turnLimit);
+    std::printf("frames %lld (%.1f s of play at the step of %g s)\n", result.frames,
+                static_cast<double>(result.frames) * settings.delta, settings.delta);
     std::printf("rounds %d\nplanning per computer turn: median %.4f s, worst %.4f s over %zu turns\n", result.rounds, median,
                 worst, planning.size());
+    std::printf("planner thread cpu per computer turn: median %.4f s, worst %.4f s\n", cpuMedian, cpuWorst);
     if (result.hung) {
       ++failures;
     } else if (requireFinish && !result.finished) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 #include "game/ai/ai_loadout.h"
 #include "game/ai/ai_logistics_tasks.h"
@@ -119,10 +120,22 @@ void AI_Skirmish::take_lists() {
   }
 }
 
+namespace {
+
+// Processor time of the calling thread, in seconds.
+double thread_cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
 void AI_Skirmish::exec(MAI& mai, Semaphore& sem) {
   mai_ = &mai;
   sem_ = &sem;
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = thread_cpu_seconds();
   AILoadout& loadout = player->ai_loadout();
   if (!read_cancel()) {
     loadout.stationWeight = 0.0;
@@ -136,8 +149,10 @@ void AI_Skirmish::exec(MAI& mai, Semaphore& sem) {
   if (!cancelled_) hand_over_if_tasks();
   if (!cancelled_) build_decisions();
   const auto worked = std::chrono::steady_clock::now() - start - waited_;
+  const double cpu = thread_cpu_seconds() - cpuStart;
   std::lock_guard<std::mutex> guard(mai.mutex);
   mai.seconds = std::chrono::duration<double>(worked).count();
+  mai.cpuSeconds = cpu;
   mai.loopFin = true;
   mai.fin = true;
 }

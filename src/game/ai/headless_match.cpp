@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 #include <numbers>
 
 #include "game/ai/ai_loadout.h"
@@ -165,6 +164,7 @@ HeadlessResult run_headless_match(const HeadlessSettings& s, const std::function
   game.get_player(0)->start_turn();
   while (!game.FIN) {
     tree.iteration(s.delta);
+    ++result.frames;
     for (int i = 0; i < players; ++i) {
       auto& ai = static_cast<Player_AI&>(*game.get_player(i));
       while (reported[static_cast<std::size_t>(i)] < ai.planningSeconds.size()) {
@@ -175,7 +175,9 @@ HeadlessResult run_headless_match(const HeadlessSettings& s, const std::function
         line.incomeEnergy = ai.incomeEnergy;
         line.ships = ai.loadout->get_total_ships();
         line.stations = static_cast<int>(ai.get_command_stations().size());
-        line.planningSeconds = ai.planningSeconds[reported[static_cast<std::size_t>(i)]++];
+        const std::size_t index = reported[static_cast<std::size_t>(i)]++;
+        line.planningSeconds = ai.planningSeconds[index];
+        line.planningCpuSeconds = index < ai.planningCpuSeconds.size() ? ai.planningCpuSeconds[index] : 0.0;
         if (s.turnFingerprints) line.fingerprint = fingerprint(game);
         if (i == 0) ++result.rounds;
         result.turns.push_back(line);
@@ -191,8 +193,13 @@ HeadlessResult run_headless_match(const HeadlessSettings& s, const std::function
       result.hung = true;
       break;
     }
-    // Leave the planner thread the processor while the main thread has nothing to do.
-    std::this_thread::yield();
+    // While the planner works the main thread has nothing to do: a frame waits for it, at most its
+    // own length, as a player's frame would.
+    // The same holds while a turn record is made.
+    if (auto* inTurn = dynamic_cast<Player_AI*>(game.get_player(game.playerTurn)); inTurn && inTurn->planner_running())
+      inTurn->wait_while_planning(s.delta);
+    else if (Player* ended = game.get_player(game.playerTurn); ended && ended->snapshot_running())
+      ended->wait_for_snapshot(s.delta);
     if (result.rounds >= s.turnLimit) break;
   }
   result.finished = game.FIN;

@@ -36,7 +36,8 @@ struct HeadlessTurn {
   int incomeEnergy = 0;
   int ships = 0;
   int stations = 0;
-  double planningSeconds = 0.0;
+  double planningSeconds = 0.0;     // wall-clock time the planner worked
+  double planningCpuSeconds = 0.0;  // the planner thread's processor time
   std::string fingerprint;  // with turnFingerprints
 };
 
@@ -46,6 +47,8 @@ struct HeadlessResult {
   int rounds = 0;
   bool finished = false;  // the match ended by its own rules (not by the turn limit)
   bool hung = false;      // a turn did not end within maxSecondsPerTurn
+  // Frames stepped: at the step `delta`, frames * delta is the time a player would have waited.
+  long long frames = 0;
   // Every unit at the end: faction, type, column, row, strength and MPA, in a line of text; equal for
   // equal matches.
   std::string fingerprint;

@@ -1,6 +1,7 @@
 #include "game/match/player.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "game/foundation/qv.h"
 #include "game/match/command_station.h"
@@ -175,9 +176,12 @@ void Player::finish_turn() {
   game->turnStations.clear();
   snapshotThread = std::thread([this, inputs = std::move(inputs)] {
     TurnRecord record = inputs.encode();
-    std::lock_guard<std::mutex> guard(snapshotMutex);
-    snapshotResult = std::move(record);
-    snapshotFinished = true;
+    {
+      std::lock_guard<std::mutex> guard(snapshotMutex);
+      snapshotResult = std::move(record);
+      snapshotFinished = true;
+    }
+    snapshotReady.notify_all();
   });
 }
 
@@ -208,6 +212,12 @@ bool Player::poll_snapshot_finished() {
   guard.unlock();
   snapshotThread.join();
   return true;
+}
+
+bool Player::wait_for_snapshot(double seconds) {
+  if (!snapshotThread.joinable()) return true;
+  std::unique_lock<std::mutex> guard(snapshotMutex);
+  return snapshotReady.wait_for(guard, std::chrono::duration<double>(seconds), [this] { return snapshotFinished; });
 }
 
 void Player::join_snapshot() {
