@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the address/undefined-behaviour sanitizer build runs the whole suite
-# (window tests under Xvfb), the thread sanitizer build runs the tests that start threads.
+# (window tests under Xvfb), the thread sanitizer build runs the tests that start threads, and the
+# Release game is built and started exactly as ./scripts/run.sh does it, under Xvfb.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
@@ -17,3 +18,16 @@ cmake --build "$here/build/tsan" --target quenvar_thread_tests -j"$jobs"
 xvfb-run -a -s "-screen 0 1280x720x24" \
   ctest --test-dir "$here/build/asan" --output-on-failure -j"$jobs" -E '^threads\.'
 ctest --test-dir "$here/build/tsan" --output-on-failure -j"$jobs" -R '^threads\.'
+
+# The game a player gets: the README's run command, with warnings as errors as in every developers'
+# build. First the main menu, then a seeded match; each must exit cleanly with a picture on screen.
+shots="$here/build/release-run"
+rm -rf "$shots"
+mkdir -p "$shots/data"
+for run in "menu" "match --seed 7"; do
+  name="${run%% *}"
+  # shellcheck disable=SC2086
+  XDG_DATA_HOME="$shots/data" QV_WERROR=ON xvfb-run -a -s "-screen 0 1280x720x24" \
+    "$here/scripts/run.sh" ${run#"$name"} --frames 400 --screenshot "$shots/$name.png"
+  "$here/build/asan/tools/screenshot_check/quenvar_screenshot_check" "$shots/$name.png" 1280 720
+done

@@ -409,6 +409,23 @@ TEST_F(OptsTest, DamagedHandleFallsBackToTheDefault) {
   EXPECT_EQ(read.playerColor, 0);  // the fields behind the handle are still read
 }
 
+// Older builds cut long handles by bytes and could split the last letter: the letters before it
+// are kept instead of the whole handle being refused.
+TEST_F(OptsTest, AHandleCutInsideItsLastLetterKeepsTheLettersBeforeIt) {
+  Opts opts(&host, "Linux");
+  load(opts);
+  opts.playerHandle = "ÄÖÜäöx";
+  ASSERT_EQ(opts.save_settings(), platform::OK);
+  Bytes bytes = config_bytes();
+  ASSERT_EQ(bytes[36], 11);
+  bytes[38 + 10] = 0xc3;  // "ÄÖÜäö" and the first byte of "é" where the "x" stood
+  write_config(bytes);
+  Opts read(&host, "Linux");
+  load(read);
+  EXPECT_EQ(read.playerHandle, "ÄÖÜäö");
+  EXPECT_EQ(read.playerColor, opts.playerColor);
+}
+
 TEST_F(OptsTest, FailedSaveReportsAnErrorAndKeepsThePreviousFile) {
   Opts opts(&host, "Linux");
   load(opts);

@@ -1,5 +1,6 @@
 // Loading a saved game from the main menu through the scene switcher: a real save is rebuilt into
-// a match, a truncated one lands on a fresh main menu with the read error.
+// a match with the view it was saved with, a truncated one lands on a fresh main menu with the
+// read error.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,18 @@
 
 #include "game/foundation/qv.h"
 #include "game/foundation/qvio.h"
+#include "game/board/board_view.h"
+#include "game/board/camera_control.h"
+#include "game/board/grid_control.h"
 #include "game/board/match_scene.h"
+#include "game/board/mouse_control.h"
+#include "game/hud/build_window.h"
+#include "game/hud/hud.h"
+#include "game/hud/side_panel.h"
+#include "game/match/build_item.h"
+#include "game/match/command_station.h"
+#include "game/match/unit_table.h"
+#include "platform/io/translation.h"
 #include "game/generation/loader.h"
 #include "game/hud/game_scenes.h"
 #include "game/match/arena.h"
@@ -28,39 +40,44 @@ class LoadFromMenu : public qvtest::DataHomeTest {
     qv::QVIO::init_directories();
     settings.showTutorial = false;
     qv::set_interface_opts(&settings);
+    write_save("Trip", {});
+  }
+  // A small match of two factions, the local station building a Nighthawk with 3 ore left to pay.
+  static void write_save(const std::string& name, const qv::SaveView& view) {
     qvtest::AiMatchFixture match(12, 8, 2);
-    match.place(0, QV::UNIT_COMMAND_STATION, 2, 2);
+    auto& station = dynamic_cast<qv::CommandStation&>(match.place(0, QV::UNIT_COMMAND_STATION, 2, 2));
+    auto item = std::make_shared<qv::BuildItem>(qv::unit_data(QV::UNIT_NIGHTHAWK));
+    item->dossier.oreCost = 3;
+    station.buildQueue.push_back(std::move(item));
     match.place(0, QV::UNIT_NIGHTHAWK, 3, 4);
     match.place(1, QV::UNIT_COMMAND_STATION, 9, 5);
     for (qv::Player* p : match.game->get_players()) p->turns.push_back(qv::Player::turn_snapshot(*p, nullptr));
-    ASSERT_EQ(qvtest::save_match(*match.game, qv::QVIO::PATH_SAVE() / "Trip.qvsav"), platform::OK);
+    ASSERT_EQ(qvtest::save_match(*match.game, qv::QVIO::PATH_SAVE() / (name + ".qvsav"), view), platform::OK);
   }
   void TearDown() override { qv::set_interface_opts(nullptr); }
 
   // The main menu of a tree with every game scene; a load of `name` asked from it.
   void load(const std::string& name) {
-    qv::register_unit_models(w.tree.scenes());
-    qv::register_game_scenes(w.tree, settings, 3u);
+    if (!registered_) {
+      qv::register_unit_models(w.tree.scenes());
+      qv::register_game_scenes(w.tree, settings, 3u);
+      registered_ = true;
+    }
     w.tree.switch_scene_now([&] { return w.tree.scenes().instantiate(qv::SceneLoader::SCENE_MAIN_MENU); });
     auto* menu = dynamic_cast<qv::MainMenu*>(w.tree.get_current_scene());
     ASSERT_NE(menu, nullptr);
     frames(30);
     menu->instance_curtain()->savedFilename = name;
   }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      w.tree.iteration(scenetest::FRAME);
-      w.draw();
-    }
-  }
+  void frames(int n) { w.frames(n); }
   template <typename F>
   bool until(F done, int limit) {
-    for (int i = 0; i < limit && !done(); ++i) frames(1);
-    return done();
+    return w.until(done, limit);
   }
 
   qv::Opts settings{nullptr, "Linux"};
-  uitest::UiWorld w;
+  scenetest::FrameWorld w;
+  bool registered_ = false;
 };
 
 TEST_F(LoadFromMenu, ASavedGameIsRebuiltBehindTheCurtain) {
@@ -73,6 +90,77 @@ TEST_F(LoadFromMenu, ASavedGameIsRebuiltBehindTheCurtain) {
   ASSERT_EQ(game->get_players().size(), 2u);
   EXPECT_EQ(game->get_player(0)->get_all_units().size(), 2u);
   qv::finish_match_threads(*game);
+}
+
+// The view a player saved comes back: camera place and zoom, zoom-to-attacks, grid and badges (the
+// side panel's toggles show them), the tile under the camera hovered; the station's queued item is
+// named in the player's language like a freshly queued one.
+TEST_F(LoadFromMenu, ALoadedGameKeepsItsViewAndNamesItsQueuedItems) {
+  struct Case {
+    const char* name;
+    qv::SaveView view;
+    double zoom;  // as restored
+  };
+  auto saved = [](bool grid, bool badges, int zoomToAttacks, float x, float z, double zoom) {
+    qv::SaveView view;
+    view.gridVisible = grid;
+    view.quickInfoVisible = badges;
+    view.zoomToAttacks = zoomToAttacks;
+    view.camLoc = {x, 0.0f, z};
+    view.camZoom = zoom;
+    return view;
+  };
+  const Case cases[] = {
+      {"Near", saved(true, false, 2, 100.0f, 60.0f, 0.7), 0.7},
+      {"Far", saved(false, true, 0, 20.0f, 90.0f, 0.0), 0.0},
+      {"Odd", saved(true, true, 7, 50.0f, 30.0f, 4.0), 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_save(c.name, c.view);
+    load(c.name);
+    ASSERT_TRUE(until([&] { return w.tree.get_root()->get_node_as<qv::Game>("Game") != nullptr; }, 600));
+    auto* game = w.tree.get_root()->get_node_as<qv::Game>("Game");
+    ASSERT_TRUE(until([&] { return game->LOADED && !game->has_node("Loader"); }, 20000));
+    frames(5);
+    auto* view = game->get_node_as<qv::BoardView>("BoardView");
+    auto* hud = game->get_node_as<qv::HUD>("HUDLayer");
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(hud, nullptr);
+
+    EXPECT_FLOAT_EQ(view->camera->position.x, c.view.camLoc.x);
+    EXPECT_FLOAT_EQ(view->camera->position.z, c.view.camLoc.z);
+    EXPECT_DOUBLE_EQ(view->camera->zoom, c.zoom);
+    EXPECT_NEAR(view->camera->cam->position.y, qv::CameraControl::height_for(c.zoom), 1e-3);
+    EXPECT_EQ(view->camera->zoomToAttacks, std::clamp(c.view.zoomToAttacks, 0, 2));
+    EXPECT_EQ(view->grid->is_visible(), c.view.gridVisible);
+    auto* badges = game->get_node_as<platform::Control>("QuickInfo");
+    ASSERT_NE(badges, nullptr);
+    EXPECT_EQ(badges->is_visible(), c.view.quickInfoVisible);
+    ASSERT_NE(hud->infoView, nullptr);
+    EXPECT_EQ(hud->infoView->gridToggle->is_toggled(), c.view.gridVisible);
+    EXPECT_EQ(hud->infoView->infoToggle->is_toggled(), c.view.quickInfoVisible);
+    const int mode = std::clamp(c.view.zoomToAttacks, 0, 2);
+    EXPECT_EQ(hud->infoView->cameraZoomToggle->is_toggled(), mode != 0);
+    EXPECT_EQ(hud->infoView->cameraZoomToggle->is_triggled(), mode == 2);
+    EXPECT_EQ(view->mouse->get_hovered_tile(), game->arena->world_to_tile(c.view.camLoc));
+    EXPECT_EQ(view->mouse->get_selected_tile(), nullptr);
+
+    auto* station = dynamic_cast<qv::CommandStation*>(game->arena->get_tile(2, 2)->get_unit());
+    ASSERT_NE(station, nullptr);
+    ASSERT_EQ(station->buildQueue.size(), 1u);
+    const std::string shown = platform::tr("unit_name_nighthawk");
+    ASSERT_NE(shown, "unit_name_nighthawk");
+    EXPECT_EQ(station->buildQueue[0]->get_name(), shown);
+    EXPECT_EQ(station->buildQueue[0]->get_description(), platform::tr("unit_description_nighthawk"));
+    EXPECT_EQ(station->buildQueue[0]->get_ore(), 3);
+    hud->launch_build_menu(station);
+    frames(2);
+    qv::BuildMenu* menu = hud->buildMenu.get();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->statName->get_text(), shown);
+    qv::finish_match_threads(*game);
+  }
 }
 
 TEST_F(LoadFromMenu, ATruncatedSaveLandsOnAFreshMenuWithTheEndOfFileError) {

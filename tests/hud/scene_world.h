@@ -15,6 +15,22 @@ namespace scenetest {
 
 constexpr double FRAME = 1.0 / 60.0;
 
+// A tree with an interface that runs frames of 1/60 s, drawing each (for the game's own scenes).
+struct FrameWorld : uitest::UiWorld {
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      tree.iteration(FRAME);
+      draw();
+    }
+  }
+  // Frames until `done` holds, at most `limit`; whether it holds.
+  template <typename F>
+  bool until(F done, int limit) {
+    for (int i = 0; i < limit && !done(); ++i) frames(1);
+    return done();
+  }
+};
+
 // A tree with an interface, the scene switcher and the menu scenes; the match scene is a plain
 // stand-in node "Match" (the scene switcher only builds it).
 struct SceneWorld : uitest::UiWorld {

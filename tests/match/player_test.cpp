@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "game/match/game.h"
+#include "game/foundation/qv.h"
 #include "game/match/player.h"
+#include "support/save_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -42,6 +45,24 @@ TEST(PlayerHandleTest, GivenAndLocalHandles) {
   EXPECT_EQ(qv::Player(&game, 0, 0).handle, "Player 1");
   EXPECT_EQ(qv::Player(&game, 1, 1, "Fourteen chars").handle, "Fourteen c");
   EXPECT_EQ(qv::Player(&game, 1, 1, "Short").handle, "Short");
+  EXPECT_EQ(qv::Player(&game, 1, 1, "ÄÖÜäöüßéèêëï").handle, "ÄÖÜäöüßéèê") << "ten letters, not ten bytes";
+  EXPECT_EQ(qv::Player(&game, 1, 1, "日本語のハンドル").handle, "日本語のハンドル");
+}
+
+// A handle of ten non-ASCII letters comes back whole from a saved game.
+TEST(PlayerHandleTest, TenLettersSurviveASave) {
+  qvtest::TempDir dir;
+  qvtest::AiMatchFixture match(8, 6, 2);
+  match.place(0, qv::QV::UNIT_COMMAND_STATION, 2, 2);
+  match.place(1, qv::QV::UNIT_COMMAND_STATION, 6, 3);
+  match.player(0).handle = "ÄÖÜäöüßéèê";
+  match.player(1).handle = "日本語のハンドルです";
+  const std::filesystem::path file = dir.path() / "Handles.qvsav";
+  ASSERT_EQ(qvtest::save_match(*match.game, file), platform::OK);
+  qvtest::RebuiltMatch rebuilt(qvtest::read_save(file));
+  ASSERT_TRUE(rebuilt.build());
+  EXPECT_EQ(rebuilt.game->get_player(0)->handle, "ÄÖÜäöüßéèê");
+  EXPECT_EQ(rebuilt.game->get_player(1)->handle, "日本語のハンドルです");
 }
 
 }  // namespace

@@ -148,4 +148,25 @@ TEST(Utf8, ValidityAndPrefixes) {
   EXPECT_EQ(platform::utf8_length("Zoë 🚀"), 5u);
 }
 
+TEST(Utf8, FirstCharactersAndCutEnds) {
+  struct Case {
+    std::string text;
+    std::size_t chars;
+    std::string first;
+  };
+  const Case firsts[] = {
+      {"AVeryLongHandle", 10, "AVeryLongH"}, {"ÄÖÜäöüßéèêë", 10, "ÄÖÜäöüßéèê"}, {"日本語🚀🚀", 4, "日本語🚀"},
+      {"short", 10, "short"},                {"é", 0, ""},                        {"", 3, ""},
+  };
+  for (const Case& c : firsts) {
+    EXPECT_EQ(platform::utf8_first_chars(c.text, c.chars), c.first) << c.text;
+    EXPECT_TRUE(platform::is_valid_utf8(platform::utf8_first_chars(c.text, c.chars))) << c.text;
+  }
+  const std::vector<std::pair<std::string, std::string>> cutEnds{
+      {"abc", "abc"},          {"ab\xc3", "ab"},        {"Zo\xc3\xab", "Zoë"}, {"x\xe6\x97", "x"},
+      {"x\xf0\x9f\x9a", "x"}, {"x🚀", "x🚀"},            {"", ""},               {"\xc3", ""},
+  };
+  for (const auto& [text, whole] : cutEnds) EXPECT_EQ(platform::utf8_without_cut_end(text), whole) << text;
+}
+
 }  // namespace

@@ -144,14 +144,28 @@ TEST_F(NewGameMenuTest, StartStoresEveryChoiceWritesTheFileAndStartsTheCurtain) 
   EXPECT_EQ(w.matchesBuilt, 1);
 }
 
+// The limit counts letters, not bytes: a cut never splits a letter, so the stored handle reads back
+// from the settings file at the next start.
 TEST_F(NewGameMenuTest, TheHandleIsCutToTenCharacters) {
-  settings.playerHandle = "AVeryLongHandleIndeed";
-  SceneWorld w;
-  NewGameMenu* ng = open(w);
-  ASSERT_NE(ng, nullptr);
-  EXPECT_EQ(ng->playerHandle->get_text(), "AVeryLongH");
-  ng->_start();
-  EXPECT_EQ(settings.playerHandle, "AVeryLongH");
+  const std::pair<std::string, std::string> cases[] = {
+      {"AVeryLongHandleIndeed", "AVeryLongH"},
+      {"ÉowynÄrwenÖsterreich", "ÉowynÄrwen"},
+      {"日本語のハンドルです長い", "日本語のハンドルです"},
+      {"Zoë", "Zoë"},
+  };
+  for (const auto& [stored, shown] : cases) {
+    SCOPED_TRACE(stored);
+    settings.playerHandle = stored;
+    SceneWorld w;
+    NewGameMenu* ng = open(w);
+    ASSERT_NE(ng, nullptr);
+    EXPECT_EQ(ng->playerHandle->get_text(), shown);
+    ng->_start();
+    EXPECT_EQ(settings.playerHandle, shown);
+    Opts again{nullptr, "Linux"};
+    again.load_options();
+    EXPECT_EQ(again.playerHandle, shown) << "the next start reads the handle back";
+  }
 }
 
 TEST_F(NewGameMenuTest, RandomizeNeverTouchesTheHandleOrTheTutorial) {

@@ -12,6 +12,7 @@
 #include "game/board/territory_boundaries.h"
 #include "game/foundation/opts.h"
 #include "game/generation/level_generator.h"
+#include "game/generation/save_loader.h"
 #include "game/match/arena.h"
 #include "game/match/game.h"
 #include "game/match/ghost_unit.h"
@@ -82,6 +83,14 @@ void BoardView::map_ready() {
 
 void BoardView::game_loaded(LevelGenerator& mapGen) {
   map_ready();
+  // A rebuilt match goes on where the player left it: the saved camera place and zoom, the tile
+  // under the camera hovered, nothing selected.
+  if (const auto* saved = dynamic_cast<const SaveLoader*>(&mapGen)) {
+    const glm::vec3 at = saved->camera_location();
+    camera->start_saved_match(at.x, at.z, saved->camera_zoom());
+    mouse->game_loaded_saved(at);
+    return;
+  }
   QVTile* start = nullptr;
   if (mapGen.thisPlayer >= 0 && static_cast<std::size_t>(mapGen.thisPlayer) < mapGen.startPos.size()) {
     start = mapGen.startPos[static_cast<std::size_t>(mapGen.thisPlayer)];
@@ -119,8 +128,11 @@ void BoardView::_unhandled_input(const platform::InputEvent& event) {
   if (!mouse->is_inside_tree() && mouse->handle_event(event)) get_tree()->set_input_as_handled();
 }
 
+// The tile's sight count already follows the match's fog options: with the whole map visible and
+// no fog every tile is seen, with no fog a tile stays seen once seen, and with the whole map
+// visible alone only what the local player's units see is seen (the rest is only explored).
 bool BoardView::shows_units_of(int playerNum, const QVTile* tile) const {
-  if (playerNum == game_.thisPlayer || game_.allVis || game_.noFog) return true;
+  if (playerNum == game_.thisPlayer) return true;
   return tile != nullptr && tile->is_visible(game_.thisPlayer);
 }
 

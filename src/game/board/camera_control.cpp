@@ -66,8 +66,11 @@ void CameraControl::start_new_match(const glm::vec3& startTile) {
 }
 
 void CameraControl::start_saved_match(double x, double z, double savedZoom) {
-  position.x = static_cast<float>(x);
-  position.z = static_cast<float>(z);
+  // A damaged place keeps the rig in the middle of the board.
+  if (std::isfinite(x) && std::isfinite(z)) {
+    position.x = static_cast<float>(x);
+    position.z = static_cast<float>(z);
+  }
   zoom = std::isnan(savedZoom) ? 0.25 : std::clamp(savedZoom, 0.0, 1.0);
   handle_zoom();
   set_process(true);

@@ -21,6 +21,7 @@ MatchScene make_new_match_scene(const Opts& settings, std::optional<unsigned> se
   MatchScene scene;
   scene.root = std::make_unique<Game>(seed.value_or(0));
   Game& game = *scene.root;
+  game.follow_settings(&settings);
   game.set_arena(std::make_unique<Arena>());
   scene.view = game.add_child(std::make_unique<BoardView>(game, settings, rendering));
   scene.hud = attach_hud(game);

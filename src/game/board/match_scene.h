@@ -25,7 +25,8 @@ struct MatchScene {
   HUD* hud = nullptr;
 };
 
-// `rendering` makes the fog mask's targets (none in headless runs).
+// The match follows `settings` while it runs (Game::follow_settings), so they must outlive its
+// frames. `rendering` makes the fog mask's targets (none in headless runs).
 MatchScene make_new_match_scene(const Opts& settings, std::optional<unsigned> seed = std::nullopt,
                                 platform::RenderingServer* rendering = nullptr);
 

@@ -211,8 +211,11 @@ void Opts::read_config(platform::File& file) {
   if (!get16()) return cut_short();
   std::string handle = file.get_raw_string(word);
   if (!good()) return cut_short();
-  if (!handle.empty() && platform::is_valid_utf8(handle)) {
-    playerHandle = std::move(handle);
+  // Older builds cut long handles by bytes, which could split the last letter: the letters before
+  // it are kept.
+  const std::string_view whole = platform::utf8_without_cut_end(handle);
+  if (!whole.empty() && platform::is_valid_utf8(whole)) {
+    playerHandle = std::string(whole);
   } else {
     platform::log_line("Quenvar config holds no readable handle, the default handle is kept.");
   }

@@ -9,12 +9,14 @@
 #include "game/foundation/qv.h"
 #include "game/generation/board_hosts.h"
 #include "game/generation/loader.h"
+#include "game/match/build_item.h"
 #include "game/match/command_station.h"
 #include "game/match/game.h"
 #include "game/match/ghost_unit.h"
 #include "game/match/player.h"
 #include "game/match/qvtile.h"
 #include "game/match/unit.h"
+#include "game/match/unit_table.h"
 #include "platform/core/scene_tree.h"
 #include "platform/io/log.h"
 #include "platform/io/translation.h"
@@ -156,7 +158,10 @@ bool SaveLoader::populate_units_step() {
     if (!unit || !player) continue;
     const int mpa = unit->mpa;
     const bool station = unit->is_command_station();
-    if (auto* s = dynamic_cast<CommandStation*>(unit.get())) savedIncomes_.push_back({s, s->incomeOre, s->incomeEnergy});
+    if (auto* s = dynamic_cast<CommandStation*>(unit.get())) {
+      savedIncomes_.push_back({s, s->incomeOre, s->incomeEnergy});
+      translate_build_queue(*s);
+    }
     if (unit->tile) unit->tile->set_unit(unit.get(), player, loadX);
     Unit* added = player->add_unit(std::move(unit));
     if (added && mpa > 0) {
@@ -170,6 +175,17 @@ bool SaveLoader::populate_units_step() {
   loadY = 0;
   if (++loadX >= numPlayers) return reset();
   return false;
+}
+
+// The save keeps a queued item's type and the ore still to pay; its texts are shown in the
+// current language like those of an item queued in this session.
+void SaveLoader::translate_build_queue(CommandStation& station) {
+  for (const std::shared_ptr<BuildItem>& item : station.buildQueue) {
+    if (!item) continue;
+    const int ore = item->get_ore();
+    item->dossier = translated_unit_data(item->get_type());
+    item->dossier.oreCost = ore;
+  }
 }
 
 // A station entering the board works its income out from the board as it stands, and so does a
@@ -238,14 +254,22 @@ void SaveLoader::init_ai_manager() {
 
 QVTile* SaveLoader::camera_tile() const {
   if (!sg->loadedGame) return nullptr;
-  const glm::vec3 at(loaded().camLoc.x, 0.0f, loaded().camLoc.z);
-  if (QVTile* tile = arena.world_to_tile(at)) return tile;
+  if (QVTile* tile = arena.world_to_tile(camera_location())) return tile;
   return arena.get_tile(0, 0);
+}
+
+glm::vec3 SaveLoader::camera_location() const {
+  if (!sg->loadedGame) return glm::vec3(0.0f);
+  return glm::vec3(loaded().camLoc.x, 0.0f, loaded().camLoc.z);
 }
 
 double SaveLoader::camera_zoom() const { return sg->loadedGame ? std::clamp(loaded().camZoom, 0.0, 1.0) : 1.0; }
 
 int SaveLoader::zoom_to_attacks() const { return sg->loadedGame ? std::clamp(loaded().zoomToAttacks, 0, 2) : 1; }
+
+bool SaveLoader::grid_visible() const { return sg->loadedGame ? loaded().gridVisible : false; }
+
+bool SaveLoader::quick_info_visible() const { return sg->loadedGame ? loaded().quickInfoVisible : true; }
 
 std::unique_ptr<Loader> make_save_loader(std::shared_ptr<SavedGame> savedGame, Opts* settings) {
   return std::make_unique<Loader>(

@@ -38,8 +38,12 @@ class SaveLoader : public LevelGenerator {
   // Read again once the match stands: the tile under the saved camera position, or the board's
   // first tile when that lies off the board; the camera zoom within 0..1; zoom-to-attacks within 0..2.
   QVTile* camera_tile() const;
+  // The saved camera place on the board's plane (height 0).
+  glm::vec3 camera_location() const;
   double camera_zoom() const;
   int zoom_to_attacks() const;
+  bool grid_visible() const;
+  bool quick_info_visible() const;
 
   std::shared_ptr<SavedGame> sg;
   int totalUnits = 0;
@@ -49,6 +53,7 @@ class SaveLoader : public LevelGenerator {
   LoadedGame& loaded() const { return *sg->loadedGame; }
   // Puts back the incomes of the stations and factions as saved, once every unit stands.
   void restore_incomes();
+  void translate_build_queue(CommandStation& station);
 
   struct SavedIncome {
     CommandStation* station = nullptr;

@@ -12,6 +12,7 @@
 #include "game/match/build_item.h"
 #include "game/match/command_station.h"
 #include "game/match/game.h"
+#include "game/match/unit_table.h"
 #include "game/ui/control_transition.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/layouts.h"
@@ -245,10 +246,7 @@ BuildMenu::BuildMenu(HUD* owner) : PanelContainer_Themeable("BuildMenu"), hud(ow
 
 BuildMenu::~BuildMenu() = default;
 
-UnitData BuildMenu::fresh_record(int type) {
-  static const Dossier dossier([](std::string_view key) { return platform::tr(key); });
-  return dossier.get(type).value_or(UnitData{});
-}
+UnitData BuildMenu::fresh_record(int type) { return translated_unit_data(type); }
 
 std::shared_ptr<BuildItem> BuildMenu::queued(int slot) const {
   const CommandStation* station = station_.get();

@@ -6,6 +6,8 @@
 
 #include "game/board/action_indicators.h"
 #include "game/board/board_view.h"
+#include "game/board/camera_control.h"
+#include "game/generation/save_loader.h"
 #include "game/board/mouse_control.h"
 #include "game/hud/actions.h"
 #include "game/hud/debrief.h"
@@ -85,7 +87,18 @@ void HUD::set_hovered_tile(QVTile* tile) {
   if (mouseControl) mouseControl->set_hovered_tile(tile);
 }
 
-void HUD::game_loaded(LevelGenerator& /*mapGen*/) { build_side_panel(); }
+void HUD::game_loaded(LevelGenerator& mapGen) {
+  // The side panel reads these states for its toggles when it enters the tree: restore them first.
+  if (const auto* saved = dynamic_cast<const SaveLoader*>(&mapGen)) restore_saved_view(*saved);
+  build_side_panel();
+}
+
+void HUD::restore_saved_view(const SaveLoader& saved) {
+  if (!game) return;
+  if (auto* camera = game->get_node_as<CameraControl>("CameraControl")) camera->zoomToAttacks = saved.zoom_to_attacks();
+  if (Arena* arena = game->get_arena()) set_node_shown(arena->get_node("GridControl"), saved.grid_visible());
+  set_node_shown(game->get_node("QuickInfo"), saved.quick_info_visible());
+}
 
 void HUD::build_side_panel() {
   if (infoView != nullptr) return;

@@ -28,6 +28,7 @@ class MouseControl;
 class Player;
 class QVTile;
 class QuickInfoLayer;
+class SaveLoader;
 class TileDetails;
 class TurnIndicator;
 
@@ -98,6 +99,9 @@ class HUD : public platform::UiLayer,
   void game_loaded(LevelGenerator& mapGen) override;
   // Makes the side panel with its minimap (once) and paints the minimap in full.
   void build_side_panel();
+  // A rebuilt match: the camera's zoom-to-attacks mode, the grid overlay and the quick-info badges
+  // as saved.
+  void restore_saved_view(const SaveLoader& saved);
   bool is_focused() const override;
   bool is_dialog_focused() const;
   void update_map(const QVTile& tile);

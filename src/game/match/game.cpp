@@ -1,5 +1,6 @@
 #include "game/match/game.h"
 
+#include "game/foundation/opts.h"
 #include "game/match/ghost_unit.h"
 #include "game/match/player.h"
 #include "game/match/unit.h"
@@ -24,6 +25,19 @@ Game::~Game() {
 
 void Game::set_hooks(std::unique_ptr<MatchHooks> hooks) {
   hooks_ = hooks ? std::move(hooks) : std::make_unique<MatchHooks>();
+}
+
+void Game::follow_settings(const Opts* settings) {
+  settings_ = settings;
+  if (!settings_) return;
+  asteroidAmount = settings_->asteroidAmount;
+  take_settings();
+}
+
+void Game::take_settings() {
+  if (!settings_) return;
+  particleDetail = settings_->particleDetail;
+  vol_sfx = settings_->vol_sfx();
 }
 
 void Game::seed_random(unsigned seed) {
@@ -83,6 +97,7 @@ void Game::complete_end_turn() {
 
 void Game::_process(double /*delta*/) {
   endOfFrame_.clear();
+  take_settings();
   if (finishingTurn >= 0) {
     if (hooks_->has_turn_indicator() && hooks_->turn_indicator_animating()) return;
     Player* local = get_player(thisPlayer);

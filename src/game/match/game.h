@@ -19,6 +19,7 @@
 
 namespace qv {
 
+class Opts;
 class Player;
 
 // The root of a match ("/root/Game"): the board, the factions and whose turn it is, the turn loop
@@ -47,7 +48,8 @@ class Game : public platform::Node, public TileHooks, public FinishLoadListener 
   int playerTurn = 0;
   int finishingTurn = -1;
   std::vector<StationChange> turnStations;
-  // Match options, from the settings.
+  // Match options, from the settings. The particle detail and the effects volume follow the
+  // settings while the match runs (follow_settings).
   bool allVis = false;
   bool noFog = false;
   int particleDetail = QUALITY_MED;
@@ -80,6 +82,12 @@ class Game : public platform::Node, public TileHooks, public FinishLoadListener 
   MatchHooks& hooks() { return *hooks_; }
   const MatchHooks& hooks() const { return *hooks_; }
   void set_hooks(std::unique_ptr<MatchHooks> hooks);
+
+  // The settings the match follows: the asteroid amount now (the computer players read it from
+  // their threads), the particle detail and the effects volume now and at the start of every frame,
+  // so that a change in the options reaches the running match. `settings` is not owned and must
+  // outlive the match's frames; none stops following.
+  void follow_settings(const Opts* settings);
 
   // Sets rseed and restarts both random sources from it (the loader calls it with the map's seed).
   void seed_random(unsigned seed);
@@ -138,7 +146,11 @@ class Game : public platform::Node, public TileHooks, public FinishLoadListener 
   // Step 3 of ending a turn: the turn is over, its record is taken.
   void complete_end_turn();
 
+  // The particle detail and effects volume of the followed settings.
+  void take_settings();
+
   std::unique_ptr<MatchHooks> hooks_;
+  const Opts* settings_ = nullptr;
   std::unique_ptr<Arena> arenaOwned_;
   std::vector<Player*> players_;
   bool playersSet_ = false;

@@ -12,6 +12,7 @@
 #include "game/match/unit_models.h"
 #include "platform/core/scene_tree.h"
 #include "platform/io/translation.h"
+#include "platform/io/utf8.h"
 
 namespace qv {
 
@@ -45,11 +46,12 @@ Player::Player(Game* g, int num, int col, std::string name)
       const double kind = game->random.randf();
       const char* status = kind >= 0.6 ? "B" : kind >= 0.3 ? "A" : "RC";
       const std::string suffix = status + std::to_string(game->random.randi_range(1, 8));
-      if (handle.size() + suffix.size() <= static_cast<std::size_t>(MAX_HANDLE_LENGTH)) handle += suffix;
+      if (platform::utf8_length(handle) + suffix.size() <= static_cast<std::size_t>(MAX_HANDLE_LENGTH)) handle += suffix;
     }
   }
   loadout = std::make_unique<PlayerLoadout>();
-  if (handle.size() > static_cast<std::size_t>(MAX_HANDLE_LENGTH)) handle.resize(MAX_HANDLE_LENGTH);
+  // The limit counts characters; a cut never splits one.
+  handle = std::string(platform::utf8_first_chars(handle, static_cast<std::size_t>(MAX_HANDLE_LENGTH)));
 }
 
 Player::~Player() { join_snapshot(); }

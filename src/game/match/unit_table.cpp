@@ -2,6 +2,9 @@
 #include "game/match/unit_table.h"
 
 #include <array>
+#include <string_view>
+
+#include "platform/io/translation.h"
 
 namespace qv {
 
@@ -15,6 +18,11 @@ const UnitData& unit_data(int type) {
   static const UnitData empty{};
   if (type < 0 || type >= QV::TOTAL_TYPES) return empty;
   return table[static_cast<std::size_t>(type)];
+}
+
+UnitData translated_unit_data(int type) {
+  static const Dossier dossier([](std::string_view key) { return platform::tr(key); });
+  return dossier.get(type).value_or(UnitData{});
 }
 
 }  // namespace qv

@@ -9,4 +9,7 @@ namespace qv {
 // records for the interface come from Dossier::get. An unknown type gives an empty record.
 const UnitData& unit_data(int type);
 
+// A fresh record of the type for the interface: its name and description in the current language.
+UnitData translated_unit_data(int type);
+
 }  // namespace qv

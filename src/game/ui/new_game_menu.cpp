@@ -11,6 +11,7 @@
 #include "game/ui/ui_sounds.h"
 #include "platform/io/log.h"
 #include "platform/io/translation.h"
+#include "platform/io/utf8.h"
 
 namespace qv {
 
@@ -102,7 +103,7 @@ void NewGameMenu::fill() {
   if (asteroid_amount) select_id(*asteroid_amount, s.asteroidAmount);
   if (star_amount) select_id(*star_amount, s.starAmount);
   if (player) select_id(*player, s.playerColor);
-  if (playerHandle) playerHandle->set_text(s.playerHandle.substr(0, HANDLE_LENGTH));
+  if (playerHandle) playerHandle->set_text(platform::utf8_first_chars(s.playerHandle, static_cast<std::size_t>(HANDLE_LENGTH)));
   if (showtutorial) showtutorial->set_pressed_no_signal(s.showTutorial);
 }
 
@@ -162,7 +163,7 @@ void NewGameMenu::_start() {
     if (asteroid_amount) s.asteroidAmount = std::max<int>(Opts::QUANTITY_LOW, chosen_id(*asteroid_amount, Opts::QUANTITY_HIGH));
     if (star_amount) s.starAmount = std::max<int>(Opts::QUANTITY_LOW, chosen_id(*star_amount, Opts::QUANTITY_HIGH));
     if (player) s.playerColor = chosen_id(*player, 6);
-    if (playerHandle) s.playerHandle = playerHandle->get_text().substr(0, HANDLE_LENGTH);
+    if (playerHandle) s.playerHandle = std::string(platform::utf8_first_chars(playerHandle->get_text(), static_cast<std::size_t>(HANDLE_LENGTH)));
     if (showtutorial) s.showTutorial = showtutorial->is_pressed();
     const platform::Error saved = s.save_settings();
     platform::log_format("Saving Quenvar settings: %d", static_cast<int>(saved));

@@ -56,4 +56,26 @@ std::size_t utf8_length(std::string_view text) {
   return count;
 }
 
+std::string_view utf8_without_cut_end(std::string_view text) {
+  // A character is at most four bytes: its cut start is at most three bytes back.
+  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const auto c = static_cast<unsigned char>(text[text.size() - back]);
+    if (c < 0x80) break;
+    if ((c & 0xC0) == 0x80) continue;
+    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    return length > back ? text.substr(0, text.size() - back) : text;
+  }
+  return text;
+}
+
+std::string_view utf8_first_chars(std::string_view text, std::size_t maxChars) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (count == maxChars) return text.substr(0, i);
+    ++count;
+  }
+  return text;
+}
+
 }  // namespace platform

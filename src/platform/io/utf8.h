@@ -14,4 +14,11 @@ std::string_view utf8_prefix(std::string_view text, std::size_t maxBytes);
 // The number of characters (code points) of well-formed UTF-8 text.
 std::size_t utf8_length(std::string_view text);
 
+// `text` without a character cut short at its very end (the bytes of a multi-byte character whose
+// last bytes are missing); text that ends whole is returned as it is.
+std::string_view utf8_without_cut_end(std::string_view text);
+
+// The first `maxChars` characters (code points) of UTF-8 text; all of it when it has no more.
+std::string_view utf8_first_chars(std::string_view text, std::size_t maxChars);
+
 }  // namespace platform
