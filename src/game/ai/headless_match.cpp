@@ -158,6 +158,27 @@ HeadlessResult run_headless_match(const HeadlessSettings& s, const std::function
   game.game_loaded();
   game.playerTurn = 0;
 
+  // Each faction's figures are taken when its turn ends, before its turn record is made: later in
+  // that frame the next faction may already be resetting its units.
+  struct Ended {
+    int incomeOre = 0;
+    int incomeEnergy = 0;
+    int ships = 0;
+    int stations = 0;
+    std::string fingerprint;
+  };
+  std::vector<std::vector<Ended>> ended(static_cast<std::size_t>(players));
+  game.end_turn_signal.connect([&](int faction, Game*) {
+    Player* p = game.get_player(faction);
+    if (!p || faction < 0 || faction >= players) return;
+    Ended e;
+    e.incomeOre = p->incomeOre;
+    e.incomeEnergy = p->incomeEnergy;
+    e.ships = p->loadout->get_total_ships();
+    e.stations = static_cast<int>(p->get_command_stations().size());
+    if (s.turnFingerprints) e.fingerprint = fingerprint(game);
+    ended[static_cast<std::size_t>(faction)].push_back(std::move(e));
+  });
   std::vector<std::size_t> reported(static_cast<std::size_t>(players), 0);
   int lastTurn = -1;
   auto turnStart = std::chrono::steady_clock::now();
@@ -169,16 +190,19 @@ HeadlessResult run_headless_match(const HeadlessSettings& s, const std::function
       auto& ai = static_cast<Player_AI&>(*game.get_player(i));
       while (reported[static_cast<std::size_t>(i)] < ai.planningSeconds.size()) {
         HeadlessTurn line;
-        line.round = static_cast<int>(reported[static_cast<std::size_t>(i)]);
-        line.faction = i;
-        line.incomeOre = ai.incomeOre;
-        line.incomeEnergy = ai.incomeEnergy;
-        line.ships = ai.loadout->get_total_ships();
-        line.stations = static_cast<int>(ai.get_command_stations().size());
         const std::size_t index = reported[static_cast<std::size_t>(i)]++;
+        line.round = static_cast<int>(index);
+        line.faction = i;
+        const std::vector<Ended>& mine = ended[static_cast<std::size_t>(i)];
+        if (index < mine.size()) {
+          line.incomeOre = mine[index].incomeOre;
+          line.incomeEnergy = mine[index].incomeEnergy;
+          line.ships = mine[index].ships;
+          line.stations = mine[index].stations;
+          line.fingerprint = mine[index].fingerprint;
+        }
         line.planningSeconds = ai.planningSeconds[index];
         line.planningCpuSeconds = index < ai.planningCpuSeconds.size() ? ai.planningCpuSeconds[index] : 0.0;
-        if (s.turnFingerprints) line.fingerprint = fingerprint(game);
         if (i == 0) ++result.rounds;
         result.turns.push_back(line);
         if (onTurn) onTurn(line);

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -58,6 +59,7 @@ App::~App() = default;
 
 int App::run() {
   while (run_frame()) pacer_.wait();
+  if (options_.frameTimes) std::fputs(frameTimes_.report().c_str(), stdout);
   if (screenshotFailed_) return 1;
   return tree_->is_quit_requested() ? tree_->get_exit_code() : 0;
 }
@@ -82,6 +84,12 @@ bool App::run_frame() {
   rendering_->end_frame();
   if (lastFrame && !options_.screenshot.empty()) write_screenshot();
   SDL_GL_SwapWindow(window_.get());
+  if (options_.frameTimes) {
+    const FramePacer::Clock::time_point end = FramePacer::Clock::now();
+    // The first frame has no interval; its work (the first uploads) still counts.
+    frameTimes_.add(framesDrawn_ == 0 ? std::chrono::duration<double>(end - start).count() : delta,
+                    std::chrono::duration<double>(end - start).count());
+  }
   ++framesDrawn_;
   return !lastFrame;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/core/frame_times.h"
 #include "platform/core/scene_tree.h"
 #include "platform/sdl/app_options.h"
 #include "platform/sdl/frame_pacer.h"
@@ -70,6 +71,7 @@ class App {
   void write_screenshot();
 
   AppOptions options_;
+  platform::FrameTimes frameTimes_;
   // Declared in the order of start-up; they are torn down in reverse.
   SdlLibrary sdl_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
