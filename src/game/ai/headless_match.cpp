@@ -128,6 +128,7 @@ HeadlessResult run_headless_match(const HeadlessSettings& s, const std::function
   game.alliedAI = s.alliedAI;
   game.asteroidAmount = s.asteroidAmount;
   game.thisPlayer = 0;
+  game.unseenPlay.enabled = s.playUnseenAtOnce;
   tree.get_root()->add_child(std::move(root));
   game.set_arena(make_board(game, width, height, players, s));
 
@@ -186,6 +187,15 @@ HeadlessResult run_headless_match(const HeadlessSettings& s, const std::function
   while (!game.FIN) {
     tree.iteration(s.delta);
     ++result.frames;
+    if (game.playerTurn != 0) {
+      if (result.computerRounds.size() <= static_cast<std::size_t>(result.rounds))
+        result.computerRounds.resize(static_cast<std::size_t>(result.rounds) + 1);
+      bool animating = false;
+      for (Player* p : game.get_players())
+        for (Unit* u : p->get_all_units()) animating = animating || u->is_animating();
+      HeadlessRoundFrames& round = result.computerRounds[static_cast<std::size_t>(result.rounds)];
+      ++(animating ? round.animating : round.other);
+    }
     for (int i = 0; i < players; ++i) {
       auto& ai = static_cast<Player_AI&>(*game.get_player(i));
       while (reported[static_cast<std::size_t>(i)] < ai.planningSeconds.size()) {

@@ -26,6 +26,17 @@ struct HeadlessSettings {
   // Record the units' fingerprint after every turn (to find where two matches part).
   bool turnFingerprints = false;
   double maxSecondsPerTurn = 60.0;  // a faction turn that takes longer (wall-clock time) counts as hung
+  // Animations that faction 0 (the local player here) cannot see play out at once; off, every
+  // animation takes its frames.
+  bool playUnseenAtOnce = true;
+};
+
+// The frames of one round (every faction's turn once), as a player at one frame per `delta` waits
+// for them: frames in which a unit is still animating at the end of the frame (what the player can
+// watch), and the others (turn changes, planning, hand-overs).
+struct HeadlessRoundFrames {
+  long long animating = 0;
+  long long other = 0;
 };
 
 // One faction's figures at the end of one of its turns.
@@ -49,6 +60,8 @@ struct HeadlessResult {
   bool hung = false;      // a turn did not end within maxSecondsPerTurn
   // Frames stepped: at the step `delta`, frames * delta is the time a player would have waited.
   long long frames = 0;
+  // The frames of the computer factions' turns (faction 1 to the last) of each round.
+  std::vector<HeadlessRoundFrames> computerRounds;
   // Every unit at the end: faction, type, column, row, strength and MPA, in a line of text; equal for
   // equal matches.
   std::string fingerprint;

@@ -125,7 +125,7 @@ void Loader::_process(double delta) {
     } else {
       break;
     }
-  } while (!done && std::chrono::steady_clock::now() - start < FRAME_BUDGET);
+  } while (!done && std::chrono::steady_clock::now() - start < frameBudget);
   if (done) finish();
 }
 

@@ -36,6 +36,8 @@ class Loader : public platform::Node {
   Loader(GeneratorMaker make, std::string label);
   ~Loader() override;
 
+  // This driver's loading time per frame (zero: one slice a frame).
+  std::chrono::microseconds frameBudget = FRAME_BUDGET;
   Game* game = nullptr;
   std::unique_ptr<LevelGenerator> loader;
   int loadStep = 0;

@@ -239,7 +239,9 @@ void Player::step_turn_start() {
     start_turn();
     return;
   }
-  const int end = std::min(startingTurn + 5, count);
+  // A computer faction's units are reset in one frame: nothing else happens before its planner
+  // starts, so the result is the same as five a frame, without the frames.
+  const int end = is_computer() ? count : std::min(startingTurn + 5, count);
   std::vector<platform::Weak<Unit>> batch;
   for (int i = startingTurn; i < end; ++i) batch.emplace_back(unit_at(i));
   startingTurn = end;

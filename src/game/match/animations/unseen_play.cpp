@@ -18,7 +18,7 @@ bool UnseenPlay::tile_hidden(const QVTile& tile) const { return !Math::is_near_v
 
 bool UnseenPlay::hidden(int owner, const std::vector<QVTile*>& tiles) const {
   // The local player's own units, and a board shown whole, are always in view.
-  if (owner == game_.thisPlayer || game_.allVis || game_.noFog) return false;
+  if (!enabled || owner == game_.thisPlayer || game_.allVis || game_.noFog) return false;
   for (const QVTile* t : tiles)
     if (!t || !tile_hidden(*t)) return false;
   return true;

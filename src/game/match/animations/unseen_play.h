@@ -28,6 +28,9 @@ class UnseenPlay {
 
   explicit UnseenPlay(Game& game) : game_(game) {}
 
+  // Off: every animation plays frame by frame (for comparing with the play that waits for them).
+  bool enabled = true;
+
   // Whether the local player could see or hear anything of a unit of `owner` on these tiles.
   bool hidden(int owner, const std::vector<QVTile*>& tiles) const;
   // Whether an exchange of fire between two tiles is hidden: the tiles and the line between them.
