@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -82,5 +84,42 @@ void BM_NewMatchLoadAt60(benchmark::State& state) {
   state.counters["seconds at 60 fps"] = seconds;
 }
 BENCHMARK(BM_NewMatchLoadAt60)->ArgName("budget")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The opening view of a new 64 x 64 match with the whole interface on screen (side panel, action
+// bar, the tutorial's welcome), as the game itself draws it: the game is started with
+// "--frame-times" for 300 frames at its window size and its report read. Needs a display (run it
+// under xvfb-run -s "-screen 0 1280x720x24"; LP_NUM_THREADS picks llvmpipe's threads).
+void BM_OpeningViewFrameTimes(benchmark::State& state) {
+  double p50 = 0.0;
+  double p90 = 0.0;
+  double interval90 = 0.0;
+  for (auto _ : state) {
+    const std::string command = std::string("SDL_AUDIODRIVER=dummy '") + QV_GAME_EXECUTABLE +
+                                "' --seed 1 --frames 300 --frame-times --size 1280x720 2>/dev/null";
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return state.SkipWithError("the game could not be started");
+    char line[512];
+    bool read = false;
+    while (std::fgets(line, sizeof line, out)) {
+      double a = 0.0, b = 0.0;
+      if (std::sscanf(line, "frame work ms: p50 %lf p90 %lf", &a, &b) == 2) {
+        p50 = a;
+        p90 = b;
+        read = true;
+      } else if (std::sscanf(line, "frame interval ms: p50 %lf p90 %lf", &a, &b) == 2) {
+        interval90 = b;
+      }
+    }
+    if (pclose(out) != 0 || !read) return state.SkipWithError("no frame times (no display?)");
+  }
+  state.counters["work p50 ms"] = p50;
+  state.counters["work p90 ms"] = p90;
+  state.counters["interval p90 ms"] = interval90;
+}
+BENCHMARK(BM_OpeningViewFrameTimes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
