@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "game/board/board_view.h"
+#include "game/board/fx/menu_particles.h"
 #include "game/board/match_scene.h"
 #include "game/foundation/music.h"
 #include "game/foundation/opts.h"
@@ -48,9 +49,7 @@ int main(int argc, char** argv) {
       const auto now = std::chrono::steady_clock::now();
       gui.process(std::chrono::duration<double>(now - lastDraw).count());
       lastDraw = now;
-      if (platform::Node* scene = tree.get_current_scene()) {
-        if (auto* view = scene->get_node_as<qv::BoardView>("BoardView")) view->draw(rendering, {width, height});
-      }
+      qv::draw_scene_3d(tree.get_current_scene(), rendering, {width, height});
       gui.set_viewport_size({static_cast<float>(width), static_cast<float>(height)});
       gui.layout();
       gui.draw(rendering.get_canvas());

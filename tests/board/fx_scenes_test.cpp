@@ -255,6 +255,34 @@ TEST_F(Scenes, AHealSphereLeavesTheUnitAndIsFreedWhenItEnds) {
   EXPECT_EQ(ship.get_child_count(), children - 1);
 }
 
+TEST_F(Scenes, EachUnitTypeGetsItsOwnHealSphereAndTheMpaNone) {
+  double stationRadius = 0.0, nighthawkRadius = 0.0;
+  for (int type = 0; type < QV::UNIT_MPA; ++type) {
+    qv::Unit& ship = match.place(0, type, 2 + type, 3);
+    fx().spawn_mpa_strength_effects(ship);
+    auto* sphere = dynamic_cast<qv::HealSphere*>(ship.find_node("Heal_Sphere"));
+    ASSERT_NE(sphere, nullptr) << type;
+    auto* mesh = dynamic_cast<qv::VisualInstance*>(sphere->get_child(0));
+    ASSERT_TRUE(mesh && mesh->material) << type;
+    EXPECT_TRUE(mesh->material->has_shader_param("mask_tex")) << type;
+    auto scene = qv::make_effect_scene(QV::unit_sphere(type).path());
+    ASSERT_NE(scene, nullptr) << QV::unit_sphere(type).path();
+    auto* own = dynamic_cast<qv::VisualInstance*>(scene->get_child(0));
+    ASSERT_TRUE(own && own->material);
+    EXPECT_FALSE(own->material->has_shader_param("mask_tex")) << "the mask goes on a copy, not on the scene's material";
+    EXPECT_DOUBLE_EQ(sphere->endRadius, dynamic_cast<qv::HealSphere*>(scene.get())->endRadius);
+    if (type == QV::UNIT_COMMAND_STATION) stationRadius = sphere->endRadius;
+    if (type == QV::UNIT_NIGHTHAWK) nighthawkRadius = sphere->endRadius;
+  }
+  EXPECT_GT(stationRadius, nighthawkRadius) << "the station's sphere is the larger";
+  // A type without a sphere (the MPA is cargo, never a unit on the board) gets nothing.
+  qv::Unit& odd = match.place(0, QV::UNIT_CARGOSHIP, 2, 6);
+  odd.type = QV::UNIT_MPA;
+  const int children = odd.get_child_count();
+  fx().spawn_mpa_strength_effects(odd);
+  EXPECT_EQ(odd.get_child_count(), children);
+}
+
 TEST_F(Scenes, OneShotSceneBurstsFreeThemselves) {
   for (const char* path : {"fx/Sparks", "fx/attacks/Aurora/Explosion", "fx/attacks/Missile/Explosion",
                            "fx/unit_explosion/UnitExplosion", "fx/unit_explosion/StationExplosion", "fx/MPA/DustRing"}) {
@@ -309,6 +337,23 @@ TEST_F(Placed, LaunchBurstsTakeTheFactionsSparksSizedByDetailAndMaskedForOthers)
   }
 }
 
+TEST_F(Placed, TheDustRingFollowsTheParticleDetail) {
+  struct Case {
+    int detail;
+    int amount;
+  };
+  for (const Case c : {Case{qv::Game::QUALITY_LOW, 20}, Case{qv::Game::QUALITY_MED, 50},
+                       Case{qv::Game::QUALITY_HIGH, 102}, Case{qv::Game::QUALITY_XHIGH, 302}, Case{9, 40}}) {
+    match.game->particleDetail = c.detail;
+    fx->spawn_mpa_effects(match.tile(4, 4));
+    const auto rings = effects_of_kind<qv::Particles_OneShot>();
+    ASSERT_FALSE(rings.empty());
+    const auto systems = qv::particle_systems(*rings.back());
+    ASSERT_EQ(systems.size(), 1u);
+    EXPECT_EQ(systems[0]->amount, c.amount) << "detail " << c.detail;
+  }
+}
+
 TEST_F(Placed, DestructionEffectsAndTrailsAreMaskedOnlyForOtherFactions) {
   for (const int owner : {0, 1}) {
     qv::Unit& ship = match.place(owner, QV::UNIT_AURORA, 5, 5 + owner);
@@ -331,6 +376,13 @@ TEST_F(Placed, DestructionEffectsAndTrailsAreMaskedOnlyForOtherFactions) {
     EXPECT_LE(trails.back()->particles.size(), 19u);
     EXPECT_NEAR(glm::distance(trails[before]->position, ship.position + glm::vec3(0, 0, 3.4f)), 0.0f, 1e-4f);
   }
+  qv::Unit& aurora = match.place(1, QV::UNIT_AURORA, 7, 3);
+  aurora.set_yaw(1.0f);
+  fx->spawn_destroy_effects(aurora, "fx/unit_explosion/UnitExplosion", "Explosion", false, glm::vec3(0.0f, 0.0f, -4.0f));
+  const glm::vec3 offset = effects_of_kind<qv::Particles_OneShot>().back()->position - aurora.position;
+  EXPECT_NEAR(glm::length(offset), 4.0f, 1e-4f) << "the blast stands off the unit by its offset";
+  EXPECT_NEAR(glm::distance(offset, aurora.to_global(glm::vec3(0.0f, 0.0f, -4.0f)) - aurora.position), 0.0f, 1e-4f);
+
   match.game->vol_sfx = 0.0;
   const std::size_t sounds = effects_of_kind<qv::OneShotAudio>().size();
   fx->spawn_destroy_effects(match.place(0, QV::UNIT_NIGHTHAWK, 8, 8), "fx/unit_explosion/UnitExplosion", "Explosion", true);

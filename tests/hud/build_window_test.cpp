@@ -384,4 +384,121 @@ TEST(BuildWindow, StatisticsShowCostsTurnsAndRangesAsWholeNumbers) {
   EXPECT_EQ(w.statAttack->get_text(), "1");
 }
 
+// --- the changes of look ---
+
+// The statistics panels under "Lower" and the transitions standing there.
+struct StatArea {
+  int panels = 0;
+  int transitions = 0;
+};
+StatArea stat_area(BuildMenu& w) {
+  StatArea a;
+  for (platform::Node* child : w.get_node("Rows/Lower")->get_children()) {
+    if (child->get_name() == "StatDisplay") ++a.panels;
+    if (dynamic_cast<qv::ControlTransition*>(child) != nullptr) ++a.transitions;
+  }
+  return a;
+}
+
+TEST(BuildWindow, TheStatisticsChangeThroughTheMatrixWipeAndAQuickSecondChangeRetargetsIt) {
+  HudMatch m(12, 10);
+  Station s(m);
+  s.open();
+  BuildMenu& w = s.window();
+  s.income(3, 2);
+  ASSERT_NE(w.statDisplayEmpty, nullptr);
+  EXPECT_EQ(w.statDisplayEmpty->get_parent(), nullptr) << "the blank panel stays aside";
+  platform::Control* first = w.statDisplay;
+  EXPECT_EQ(stat_area(w).panels, 1);
+  EXPECT_EQ(w.statTrans.get(), nullptr) << "redrawing the station changes nothing by a wipe";
+
+  w._set_new_item(QV::UNIT_GAUMOND);
+  qv::ControlTransition* change = w.statTrans.get();
+  ASSERT_NE(change, nullptr);
+  EXPECT_EQ(change->get_name(), "ColumnWipe_Matrix");
+  EXPECT_NE(w.statDisplay, first) << "a new panel";
+  EXPECT_EQ(change->get_from_control(), first);
+  EXPECT_EQ(change->get_control(), w.statDisplay);
+  EXPECT_EQ(w.statName->get_text(), w.currentDossier.name) << "the labels are the new panel's";
+  EXPECT_TRUE(w.statDisplay->is_ancestor_of(w.statName));
+  auto* wipe = dynamic_cast<qv::ControlTrans_ColumnWipe*>(change);
+  ASSERT_NE(wipe, nullptr);
+  EXPECT_EQ(wipe->get_number_of_colors(), 13);
+  m.frames(3);
+  EXPECT_EQ(stat_area(w).transitions, 1);
+
+  // Another type while the wipe runs: the same wipe goes on towards the newest panel.
+  w._set_new_item(QV::UNIT_AURORA);
+  EXPECT_EQ(w.statTrans.get(), change);
+  EXPECT_EQ(change->get_control(), w.statDisplay);
+  EXPECT_EQ(stat_area(w).transitions, 1);
+  m.settle_ui();
+  EXPECT_EQ(w.statTrans.get(), nullptr);
+  const StatArea after = stat_area(w);
+  EXPECT_EQ(after.panels, 1);
+  EXPECT_EQ(after.transitions, 0);
+  EXPECT_EQ(w.get_node("Rows/Lower")->get_child(0), w.statDisplay) << "back in its place";
+  EXPECT_EQ(w.statName->get_text(), w.currentDossier.name);
+  EXPECT_EQ(w.currentDossier.type, QV::UNIT_AURORA);
+}
+
+TEST(BuildWindow, QueueAndItemFramesChangeTheirLookThroughTheirTransitionAndComeBackInPlace) {
+  HudMatch m(12, 10);
+  Station s(m);
+  s.open();
+  BuildMenu& w = s.window();
+  s.income(3, 2);
+  m.settle_ui();
+  FrameButton& slot0 = *w.queueButtons[0].frame;
+  ASSERT_TRUE(static_cast<bool>(slot0.transitionEffect));
+  s.queue(QV::UNIT_NIGHTHAWK);
+  ASSERT_TRUE(slot0.anim.is_valid()) << "the empty slot takes its item through a look-change";
+  EXPECT_NE(slot0.get_parent(), w.queueButtons[0].parent) << "away in the change";
+  EXPECT_EQ(slot0.get_frame_set(), FrameButton::FRAME_BUTTON_YELLOW) << "with its new look";
+  EXPECT_FALSE(w.queueButtons[1].frame->anim.is_valid()) << "an empty slot that stays empty keeps still";
+  m.settle_ui();
+  EXPECT_FALSE(slot0.anim.is_valid());
+  EXPECT_EQ(slot0.get_parent(), w.queueButtons[0].parent);
+  EXPECT_EQ(slot0.get_index(), 0);
+  EXPECT_EQ(w.queueButtons[0].parent->get_child_count(), 4) << "no copy left behind";
+
+  // No ore income: the item frames turn red through their changes.
+  s.income(0, 2);
+  for (auto& [type, item] : w.itemButtons) {
+    EXPECT_EQ(item.frameSet, FrameButton::FRAME_BUTTON_RED);
+    EXPECT_TRUE(item.frame->anim.is_valid()) << type;
+  }
+  // Closed while the changes run and opened again: every frame is back in its row.
+  m.hud->close_build_menu();
+  m.settle_ui();
+  s.open();
+  for (auto& [type, item] : w.itemButtons) {
+    EXPECT_EQ(item.frame->get_parent(), item.parent) << type;
+    EXPECT_EQ(item.frame->get_frame_set(), FrameButton::FRAME_BUTTON_RED);
+  }
+  EXPECT_EQ(w.get_node("Rows/ButtonScroll/ButtonBox")->get_child_count(), 6);
+}
+
+TEST(BuildWindow, TheBackgroundPictureShowsTheRegionOfTheTheme) {
+  HudMatch m(12, 10);
+  Station s(m);
+  BuildMenu& w = s.window();
+  ASSERT_NE(w.background->get_texture(), nullptr);
+  EXPECT_EQ(w.background->get_region().position, BuildMenu::BACKGROUND_LIGHT.position);
+  EXPECT_EQ(w.background->get_region().size, glm::vec2(92.0f, 92.0f));
+  w.change_theme(qv::Opts::THEME_LIGHT, qv::Opts::THEME_DARK);
+  EXPECT_EQ(w.background->get_region().position, glm::vec2(1054.0f, 180.0f));
+  w.change_theme(qv::Opts::THEME_DARK, qv::Opts::THEME_LIGHT);
+  EXPECT_EQ(w.background->get_region().position, glm::vec2(0.0f, 0.0f));
+  // Both regions hold a picture.
+  const platform::Image* image = w.background->get_texture()->image();
+  ASSERT_NE(image, nullptr);
+  for (const platform::Rect2& r : {BuildMenu::BACKGROUND_LIGHT, BuildMenu::BACKGROUND_DARK}) {
+    int opaque = 0;
+    for (int y = int(r.position.y); y < int(r.end().y); ++y)
+      for (int x = int(r.position.x); x < int(r.end().x); ++x) opaque += image->pixel(x, y)[3] > 200 ? 1 : 0;
+    EXPECT_GT(opaque, 500) << r.position.x;
+  }
+}
+
 }  // namespace

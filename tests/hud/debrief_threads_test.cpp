@@ -123,6 +123,28 @@ TEST_F(DebriefTest, TheAnalysisStartsOnceAndItsResultsReachTheDebrief) {
   EXPECT_EQ(debrief()->get_background(), QV::get_window_background_style(false, 0).path());
 }
 
+TEST_F(DebriefTest, TheEndGameButtonAppearsWithItsWipeInItsOwnPlace) {
+  won_match();
+  end_match();
+  until_debrief();
+  platform::Button* button = m.hud->endGameButton.get();
+  ASSERT_NE(button, nullptr);
+  auto* wipe = dynamic_cast<qv::ControlTrans_ColumnWipe*>(m.hud->hud->get_node("ColumnWipe_ActionButton"));
+  ASSERT_NE(wipe, nullptr) << "the small wipe stands in the panel";
+  EXPECT_EQ(wipe->get_control(), button);
+  EXPECT_NE(button->get_parent(), m.hud->hud) << "captured while the wipe runs";
+  m.frames(1);
+  const platform::Rect2 during = wipe->get_global_rect();
+  m.settle_ui();
+  EXPECT_EQ(button->get_parent(), m.hud->hud);
+  EXPECT_EQ(m.hud->hud->get_node("ColumnWipe_ActionButton"), nullptr) << "gone when it ended";
+  const platform::Rect2 after = button->get_global_rect();
+  EXPECT_NEAR(after.position.x, during.position.x, 1.0f);
+  EXPECT_NEAR(after.position.y, during.position.y, 1.0f);
+  EXPECT_NEAR(after.position.x + after.size.x, hudtest::SCREEN.x - 12.0f, 1.0f) << "where its anchors put it";
+  EXPECT_TRUE(button->is_visible_in_tree());
+}
+
 TEST_F(DebriefTest, LinesRevealOneAfterAnotherEachTimeAGraphIsShown) {
   won_match();
   end_match();

@@ -171,9 +171,10 @@ TEST_F(TutorialTest, DialogsCarryTheirTranslatedTextsWithTheValuesFilledIn) {
     const char* title;
     std::string message;
   } cases[] = {
-      {"label_cargoships", platform::tr_format("tutorial_cargo_units", {4, 1, 1, 4, 2})},
+      // An MPA costs 3 energy and 24 ore, as the build window shows it.
+      {"label_cargoships", platform::tr_format("tutorial_cargo_units", {4, 3, 24, 4, 2})},
       {"label_command_stations", platform::tr_format("tutorial_command_units", {10, 4, 1})},
-      {"label_mpa_transferring", platform::tr_format("tutorial_mpa", {2, 4, 1, 1})},
+      {"label_mpa_transferring", platform::tr_format("tutorial_mpa", {2, 4, 3, 24})},
   };
   for (const auto& c : cases) {
     TutorialDialog* d = dialog_titled(*m.hud, c.title);

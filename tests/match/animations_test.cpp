@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,7 @@ class EffectHooks : public qv::MatchHooks {
   int fades = 0;
   int blasts = 0;
   bool lastSound = false;
+  std::optional<glm::vec3> lastOffset;
   std::vector<std::vector<double>> trails;
 
   bool spawn_flare(qv::destroy_unit_flareblast& animation) override {
@@ -96,9 +98,10 @@ class EffectHooks : public qv::MatchHooks {
   }
   void fade_flare_sound(qv::destroy_unit_flareblast& /*animation*/) override { ++fades; }
   void spawn_destroy_effects(qv::Unit& /*unit*/, const std::string& /*fx*/, const std::string& /*sound*/,
-                             bool playSound) override {
+                             bool playSound, const std::optional<glm::vec3>& fxOffset) override {
     ++blasts;
     lastSound = playSound;
+    lastOffset = fxOffset;
   }
   void spawn_flame_trails(qv::Unit& /*unit*/, const std::vector<double>& yaws) override { trails.push_back(yaws); }
 };
@@ -132,6 +135,7 @@ TEST_F(DestructionTest, SeenFlareBlastWaitsForTheFlaresExplosion) {
   EXPECT_EQ(hooks->fades, 1);
   EXPECT_EQ(hooks->blasts, 1);
   EXPECT_TRUE(hooks->lastSound);
+  EXPECT_EQ(hooks->lastOffset, glm::vec3(0.0f, 0.0f, -4.0f)) << "the blast sits where the flare was";
   EXPECT_FALSE(match.tile(2, 3).is_occupied());
   match.step(2);
   EXPECT_FALSE(dying.is_valid());

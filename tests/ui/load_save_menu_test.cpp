@@ -9,6 +9,7 @@
 #include "game/generation/save_game.h"
 #include "game/hud/curtain_control.h"
 #include "game/hud/game_menu.h"
+#include "game/hud/hud_pictures.h"
 #include "game/match/game.h"
 #include "game/ui/menu_layouts.h"
 #include "game/ui/styles.h"
@@ -25,12 +26,15 @@ namespace fs = std::filesystem;
 struct Saver : qv::GameSaver {
   qv::Game* game = nullptr;
   std::vector<std::string> names;
+  bool withPreview = true;
   platform::Error save_game(const std::string& fileName) override {
     names.push_back(fileName);
     qv::SaveView view;
-    view.previewWidth = 2;
-    view.previewHeight = 1;
-    view.previewRGB = {255, 0, 0, 0, 0, 255};
+    if (withPreview) {
+      view.previewWidth = 2;
+      view.previewHeight = 1;
+      view.previewRGB = {255, 0, 0, 0, 0, 255};
+    }
     return qv::QVIO::save_file(*game, fileName, view);
   }
 };
@@ -138,8 +142,29 @@ TEST_F(LoadSaveMenuTest, AnUnreadableHeaderIsReportedAndClearsThePreview) {
   ASSERT_EQ(up.size(), 1u);
   EXPECT_NE(up[0]->get_message().find("\"Broken\" could not be read"), std::string::npos) << up[0]->get_message();
   EXPECT_EQ(w->label_mapsize->get_text(), "-x-");
-  EXPECT_EQ(w->previewImg->get_texture(), nullptr);
+  EXPECT_EQ(w->previewImg->get_texture(), qv::hud_picture(qv::NIGHTHAWK_SILHOUETTE)) << "the placeholder";
   EXPECT_EQ(w->color_player->get_frame_color().a, 0.0f);
+}
+
+// The silhouette stands in for a preview while nothing is selected and for a save without one.
+TEST_F(LoadSaveMenuTest, ASaveWithoutAPreviewShowsTheSilhouette) {
+  write("Pictured.qvsav");
+  saver.withPreview = false;
+  write("Plain.qvsav");
+  fs::last_write_time(qv::QVIO::PATH_SAVE() / "Plain.qvsav", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  LoadSaveMenu* w = open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(items(*w), (std::vector<std::string>{"Pictured", "Plain"}));
+  const platform::ImageTextureRef silhouette = qv::hud_picture(qv::NIGHTHAWK_SILHOUETTE);
+  ASSERT_NE(silhouette, nullptr);
+  EXPECT_GT(silhouette->get_size().x, 0.0f);
+  EXPECT_EQ(w->previewImg->get_texture(), silhouette) << "nothing selected";
+  w->_on_filelist_item_selected(0);
+  EXPECT_NE(w->previewImg->get_texture(), silhouette);
+  EXPECT_NE(w->previewImg->get_texture(), nullptr);
+  w->_on_filelist_item_selected(1);
+  EXPECT_EQ(w->label_mapsize->get_text(), "12x12") << "the header itself reads";
+  EXPECT_EQ(w->previewImg->get_texture(), silhouette);
 }
 
 TEST_F(LoadSaveMenuTest, SavingChecksTheNameAndAsksBeforeOverwriting) {

@@ -98,8 +98,8 @@ TEST(FrameButton, ALookChangeComesBackToItsPlace) {
   w.draw();
   b->transition();
   b->set_frame_red(*b);
-  ASSERT_NE(b->anim, nullptr);
-  EXPECT_EQ(row->get_child(1), b->anim) << "the transition stands in the button's place";
+  ASSERT_NE(b->anim.get(), nullptr);
+  EXPECT_EQ(row->get_child(1), b->anim.get()) << "the transition stands in the button's place";
   EXPECT_EQ(b->anim->get_from_control()->get_stylebox("normal"),
             qv::game_styles().get("styles/button/frame/framebutton_gray")) << "the copy keeps the old look";
   Weak<Control> copy(b->anim->get_from_control());

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "game/board/fx/menu_particles.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/scene_loader.h"
 #include "game/hud/game_scenes.h"
@@ -53,11 +54,12 @@ class MainMenuWindowTest : public DataHomeTest {
   void frames(int n) {
     for (int i = 0; i < n; ++i) app_->scene_tree().iteration(1.0 / 60.0);
   }
-  // Draws the interface and reads the frame back; with QV_TEST_IMAGES set to a folder and a name
+  // Draws the menu's 3D background and the interface over it, and reads the frame back; with QV_TEST_IMAGES set to a folder and a name
   // given, the frame is also written there as a PNG file to look at.
   platform::Image frame(const char* name = nullptr) {
     platform::RenderingServer& r = app_->rendering_server();
     r.begin_frame(W, H);
+    qv::draw_scene_3d(app_->scene_tree().get_current_scene(), r, {W, H});
     gui_->draw(r.get_canvas());
     r.end_frame();
     platform::Image shot = r.screenshot();

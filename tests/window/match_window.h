@@ -16,6 +16,7 @@
 #include "game/match/game.h"
 #include "game/match/unit_models.h"
 #include "platform/sdl/app.h"
+#include "platform/ui/gui.h"
 
 namespace qvtest {
 
@@ -25,13 +26,15 @@ class MatchWindow : public testing::Test {
   static constexpr int HEIGHT = 540;
 
   // With `fogMask` the match's fog mask is made with the window's renderer (otherwise it has no
-  // texture and everything shows).
-  void open_match(unsigned seed, bool fogMask) {
+  // texture and everything shows). The window is WIDTH x HEIGHT unless a size is given.
+  void open_match(unsigned seed, bool fogMask, int width = WIDTH, int height = HEIGHT) {
+    width_ = width;
+    height_ = height;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     platform::sdl::AppOptions options;
-    options.width = WIDTH;
-    options.height = HEIGHT;
+    options.width = width;
+    options.height = height;
     app_ = std::make_unique<platform::sdl::App>(options);
     settings_.emplace(nullptr, "Linux");
     settings_->mapSize = qv::Opts::MAP_SMALL;
@@ -59,16 +62,29 @@ class MatchWindow : public testing::Test {
 
   platform::Image frame() {
     platform::RenderingServer& r = app_->rendering_server();
-    r.begin_frame(WIDTH, HEIGHT);
-    view_->draw(r, {WIDTH, HEIGHT});
+    r.begin_frame(width_, height_);
+    view_->draw(r, {width_, height_});
+    r.end_frame();
+    return r.screenshot();
+  }
+
+  // The board with an interface over it, as the game draws a frame.
+  platform::Image frame_with(platform::Gui& gui) {
+    platform::RenderingServer& r = app_->rendering_server();
+    r.begin_frame(width_, height_);
+    view_->draw(r, {width_, height_});
+    gui.layout();
+    gui.draw(r.get_canvas());
     r.end_frame();
     return r.screenshot();
   }
 
   glm::vec2 on_screen(const glm::vec3& world) const {
-    return view_->camera->cam->get_camera3d().unproject_position(world, {float(WIDTH), float(HEIGHT)});
+    return view_->camera->cam->get_camera3d().unproject_position(world, {float(width_), float(height_)});
   }
 
+  int width_ = WIDTH;
+  int height_ = HEIGHT;
   std::unique_ptr<platform::sdl::App> app_;
   std::optional<qv::Opts> settings_;
   qv::Game* game_ = nullptr;

@@ -51,7 +51,8 @@ bool contains(const std::vector<QVTile*>& tiles, const QVTile* tile) {
   return std::find(tiles.begin(), tiles.end(), tile) != tiles.end();
 }
 
-// The small wipe that reveals a bar.
+}  // namespace
+
 std::unique_ptr<ControlTransition> make_action_button_wipe() {
   auto wipe = std::make_unique<ControlTrans_ColumnWipe>(true, "ColumnWipe_ActionButton");
   wipe->length = 0.3;
@@ -62,6 +63,8 @@ std::unique_ptr<ControlTransition> make_action_button_wipe() {
   wipe->set_mouse_filter(platform::MouseFilter::Ignore);
   return wipe;
 }
+
+namespace {
 
 // The closing swoosh of a bar: 14 noisy columns over a strip of yellow and white.
 std::unique_ptr<ControlTransition> make_closing_swoosh() {

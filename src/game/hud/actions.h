@@ -116,6 +116,9 @@ class Actions : public platform::HBoxContainer {
   void _on_display();
 };
 
+// The small wipe that reveals a bar and the end-game button ("ColumnWipe_ActionButton").
+std::unique_ptr<ControlTransition> make_action_button_wipe();
+
 // A new bar for a bar scene ("scenes/UI/actions/ShipActions", ".../CargoActions",
 // ".../StationActions"); an unknown scene gives the bar of the unit type instead.
 std::unique_ptr<Actions> make_action_bar(std::string_view scene, int unitType);

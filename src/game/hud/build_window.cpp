@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <array>
 #include <utility>
 
 #include "game/foundation/opts.h"
@@ -77,29 +79,135 @@ platform::ImageTextureRef unit_picture(int type) {
 
 int whole(double value) { return static_cast<int>(std::lround(value)); }
 
+// A statistics panel with every label and no values.
+std::unique_ptr<platform::Control> make_stat_display() {
+  auto stats = std::make_unique<platform::VBoxContainer>("StatDisplay");
+  stats->set_h_size_flags(platform::SIZE_EXPAND_FILL);
+  auto* head = stats->add_child(std::make_unique<platform::HBoxContainer>("Head"));
+  auto icon = std::make_unique<platform::TextureRect>("Icon");
+  icon->set_custom_minimum_size({40.0f, 40.0f});
+  icon->set_expand(true);
+  icon->set_stretch_mode(platform::TextureRect::Stretch::KeepAspectCentered);
+  head->add_child(std::move(icon));
+  head->add_child(std::make_unique<platform::Label>("Name"));
+  auto* costs = stats->add_child(std::make_unique<platform::HBoxContainer>("Costs"));
+  costs->add_child(std::make_unique<platform::Label>("EnergyLabel", platform::tr("label_build_energy")));
+  auto* energy = costs->add_child(std::make_unique<platform::Label>("Energy"));
+  // Green or white on either theme's window: an outline keeps it readable.
+  energy->set_outline(2.0f, {0.1f, 0.12f, 0.2f, 1.0f});
+  costs->add_child(std::make_unique<platform::Label>("OreLabel", platform::tr("label_build_ore")));
+  costs->add_child(std::make_unique<platform::Label>("Ore"));
+  costs->add_child(std::make_unique<platform::Label>("OreDivisor", platform::tr("label_build_ore_divisor")));
+  costs->add_child(std::make_unique<platform::Label>("TurnsLabel", platform::tr("label_build_turns")));
+  costs->add_child(std::make_unique<platform::Label>("Turns"));
+  auto* ranges = stats->add_child(std::make_unique<platform::HBoxContainer>("Ranges"));
+  ranges->add_child(std::make_unique<platform::Label>("SensorLabel", platform::tr("label_build_sensor")));
+  ranges->add_child(std::make_unique<platform::Label>("Sensor"));
+  ranges->add_child(std::make_unique<platform::Label>("AttackLabel", platform::tr("label_build_attack")));
+  ranges->add_child(std::make_unique<platform::Label>("Attack"));
+  ranges->add_child(std::make_unique<platform::Label>("MoveLabel", platform::tr("label_build_move")));
+  ranges->add_child(std::make_unique<platform::Label>("Move"));
+  auto description = std::make_unique<platform::Label>("Description");
+  description->set_autowrap(true);
+  description->set_custom_minimum_size({360.0f, 0.0f});
+  stats->add_child(std::move(description));
+  return stats;
+}
+
+// The look-change of a frame: a quick wipe down over a few columns with a light edge.
+std::unique_ptr<ControlTransition> make_frame_look_change() {
+  auto wipe = std::make_unique<ControlTrans_ColumnWipe>(true, "FrameLookChange");
+  wipe->length = 0.3;
+  wipe->set_columns(4);
+  wipe->set_angle(static_cast<float>(std::numbers::pi / 2.0));
+  wipe->set_edge_size(0.15f);
+  wipe->set_colors({{0.55f, 0.9f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}});
+  wipe->set_mouse_filter(platform::MouseFilter::Ignore);
+  return wipe;
+}
+
+// The change of the statistics panel: noisy columns over thirteen purple, white and blue shades.
+std::unique_ptr<ControlTransition> make_matrix_wipe() {
+  auto wipe = std::make_unique<ControlTrans_ColumnWipe>(true, "ColumnWipe_Matrix");
+  wipe->length = 0.4;
+  wipe->set_columns(24, true, 0.5, 0, 2.0, 0.5);
+  wipe->set_angle(static_cast<float>(std::numbers::pi / 2.0));
+  wipe->set_edge_size(0.1f);
+  wipe->set_colors({{0.55f, 0.2f, 0.85f, 1.0f}, {0.7f, 0.35f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f},
+                    {0.45f, 0.3f, 0.95f, 1.0f}, {0.8f, 0.6f, 1.0f, 1.0f},  {0.35f, 0.45f, 1.0f, 1.0f},
+                    {0.9f, 0.85f, 1.0f, 1.0f},  {0.6f, 0.15f, 0.7f, 1.0f}, {0.5f, 0.6f, 1.0f, 1.0f},
+                    {0.95f, 0.9f, 1.0f, 1.0f},  {0.4f, 0.2f, 0.6f, 1.0f},  {0.65f, 0.5f, 0.95f, 1.0f},
+                    {0.3f, 0.35f, 0.9f, 1.0f}});
+  wipe->set_mouse_filter(platform::MouseFilter::Ignore);
+  return wipe;
+}
+
+// The window's emblem picture: a station's hexagon in the light theme's blue at the top left and
+// in the dark theme's green at the lower right, the two regions "Background" shows.
+platform::ImageTextureRef emblem_picture() {
+  static platform::ImageTextureRef made;
+  if (made) return made;
+  constexpr int W = 1146, H = 272;
+  platform::Image image(W, H);
+  const auto paint = [&image](const platform::Rect2& region, std::array<std::uint8_t, 4> edge, std::array<std::uint8_t, 4> fill) {
+    const glm::vec2 c = region.position + region.size * 0.5f;
+    for (int y = static_cast<int>(region.position.y); y < static_cast<int>(region.end().y); ++y) {
+      for (int x = static_cast<int>(region.position.x); x < static_cast<int>(region.end().x); ++x) {
+        // Distance to the hexagon's edge, corners left and right.
+        const float dx = std::abs(static_cast<float>(x) + 0.5f - c.x), dy = std::abs(static_cast<float>(y) + 0.5f - c.y);
+        const float hex = std::max(dx * 0.8660254f + dy * 0.5f, dy);
+        if (hex < 38.0f) image.set_pixel(x, y, hex > 33.0f || (hex > 14.0f && hex < 18.0f) ? edge : fill);
+      }
+    }
+  };
+  paint(BuildMenu::BACKGROUND_LIGHT, {50, 110, 230, 255}, {50, 110, 230, 60});
+  paint(BuildMenu::BACKGROUND_DARK, {60, 200, 120, 255}, {60, 200, 120, 60});
+  made = platform::ImageTexture::from_image(std::move(image), true);
+  return made;
+}
+
 }  // namespace
 
 // --- ItemButton and QueueButton ---
 
-void BuildMenu::ItemButton::update_state(const UnitData& dossier, const CommandStation& station) {
+namespace {
+
+// Whether a frame's new look comes in through its look-change: asked, shown, not changing already.
+bool changes_look(const FrameButton& frame, bool transition) {
+  return transition && frame.is_visible_in_tree() && !frame.anim.is_valid();
+}
+
+}  // namespace
+
+void BuildMenu::ItemButton::update_state(const UnitData& dossier, const CommandStation& station, bool transition) {
   const double turns = station.get_remaining_turns_for_item(dossier);
   if (infinite(turns)) frameSet = FrameButton::FRAME_BUTTON_RED;
   else if (turns >= MANYTURNS) frameSet = FrameButton::FRAME_BUTTON_ORANGE;
   else frameSet = FrameButton::FRAME_BUTTON_BLUE;
+  if (frameSet != frame->get_frame_set() && changes_look(*frame, transition)) frame->transition();
   FrameButton::set_frame(*frame, frameSet);
 }
 
-void BuildMenu::QueueButton::set_item(const CommandStation& station) {
-  frame->set_selected(false, false);
-  if (id >= static_cast<int>(station.buildQueue.size())) {
-    frame->set_display(nullptr);
-    frameSet = FrameButton::FRAME_BUTTON_GRAY;
-    FrameButton::set_frame(*frame, frameSet);
-    return;
+void BuildMenu::QueueButton::set_item(const CommandStation& station, bool transition) {
+  const bool filled = id < static_cast<int>(station.buildQueue.size());
+  const BuildItem* item = filled ? station.buildQueue[static_cast<std::size_t>(id)].get() : nullptr;
+  const platform::ImageTextureRef picture = item ? unit_picture(item->get_type()) : nullptr;
+  const int set = item ? look_of(*item, station) : FrameButton::FRAME_BUTTON_GRAY;
+  if (ControlTransition* running = frame->anim.get(); running && frame->get_parent() != parent) {
+    // Still away in a look-change: that change draws the frame again with its new look.
+    if (platform::Viewport* target = running->get_viewport()) target->request_update();
+  } else if ((set != frame->get_frame_set() || picture != frame->get_display()) && changes_look(*frame, transition)) {
+    frame->transition();
   }
-  const BuildItem& item = *station.buildQueue[static_cast<std::size_t>(id)];
-  frame->set_display(unit_picture(item.get_type()));
+  frame->set_selected(false, false);
+  frame->set_display(picture);
+  frameSet = set;
+  FrameButton::set_frame(*frame, frameSet);
+}
+
+int BuildMenu::QueueButton::look_of(const BuildItem& item, const CommandStation& station) const {
   const double t = item.get_remaining_turns(station);
+  int frameSet = FrameButton::FRAME_BUTTON_GRAY;
   if (id > 0) {
     frameSet = t > 0.0 ? FrameButton::FRAME_BUTTON_BLUE : FrameButton::FRAME_BUTTON_GREEN;
   } else if (infinite(t)) {
@@ -111,7 +219,7 @@ void BuildMenu::QueueButton::set_item(const CommandStation& station) {
   } else {
     frameSet = FrameButton::FRAME_BUTTON_GREEN;
   }
-  FrameButton::set_frame(*frame, frameSet);
+  return frameSet;
 }
 
 // --- the window ---
@@ -154,6 +262,7 @@ BuildMenu::BuildMenu(HUD* owner) : PanelContainer_Themeable("BuildMenu"), hud(ow
   for (int i = 0; i < 4; ++i) {
     auto frame = std::make_unique<FrameButton>(i == 0 ? "QueueButton" : "QueueButton" + std::to_string(i + 1));
     frame->set_custom_minimum_size({FRAME, FRAME});
+    frame->transitionEffect = make_frame_look_change;
     QueueButton& slot = queueButtons[static_cast<std::size_t>(i)];
     // The selection marker shows the chosen slot; the keyboard focus draws nothing over the colour.
     frame->add_stylebox_override("focus", std::make_shared<platform::StyleBoxEmpty>());
@@ -180,11 +289,13 @@ BuildMenu::BuildMenu(HUD* owner) : PanelContainer_Themeable("BuildMenu"), hud(ow
   for (const ItemSpec& spec : ITEMS) {
     auto frame = std::make_unique<FrameButton>(spec.name);
     frame->set_custom_minimum_size({FRAME, FRAME});
+    frame->transitionEffect = make_frame_look_change;
     frame->set_display(unit_picture(spec.type));
     frame->add_stylebox_override("focus", std::make_shared<platform::StyleBoxEmpty>());
     ItemButton& item = itemButtons[spec.type];
     item.frame = itemBox->add_child(std::move(frame));
     item.type = spec.type;
+    item.parent = itemBox;
     // Item frames answer the release of the pointer, as buttons do.
     const int type = spec.type;
     wire(*item.frame, [type](BuildMenu& w) { w._set_new_item(type); });
@@ -192,41 +303,17 @@ BuildMenu::BuildMenu(HUD* owner) : PanelContainer_Themeable("BuildMenu"), hud(ow
 
   auto* lower = rows->add_child(std::make_unique<platform::HBoxContainer>("Lower"));
   lower->set_v_size_flags(platform::SIZE_EXPAND_FILL);
-  auto stats = std::make_unique<platform::VBoxContainer>("StatDisplay");
-  stats->set_h_size_flags(platform::SIZE_EXPAND_FILL);
-  auto* head = stats->add_child(std::make_unique<platform::HBoxContainer>("Head"));
-  auto icon = std::make_unique<platform::TextureRect>("Icon");
-  icon->set_custom_minimum_size({40.0f, 40.0f});
-  icon->set_expand(true);
-  icon->set_stretch_mode(platform::TextureRect::Stretch::KeepAspectCentered);
-  statIcon = head->add_child(std::move(icon));
-  statName = head->add_child(std::make_unique<platform::Label>("Name"));
-  auto* costs = stats->add_child(std::make_unique<platform::HBoxContainer>("Costs"));
-  costs->add_child(std::make_unique<platform::Label>("EnergyLabel", platform::tr("label_build_energy")));
-  statEnergy = costs->add_child(std::make_unique<platform::Label>("Energy"));
-  // Green or white on either theme's window: an outline keeps it readable.
-  statEnergy->set_outline(2.0f, {0.1f, 0.12f, 0.2f, 1.0f});
-  costs->add_child(std::make_unique<platform::Label>("OreLabel", platform::tr("label_build_ore")));
-  statOre = costs->add_child(std::make_unique<platform::Label>("Ore"));
-  oreDivisor = costs->add_child(std::make_unique<platform::Label>("OreDivisor", platform::tr("label_build_ore_divisor")));
-  costs->add_child(std::make_unique<platform::Label>("TurnsLabel", platform::tr("label_build_turns")));
-  statTurns = costs->add_child(std::make_unique<platform::Label>("Turns"));
-  auto* ranges = stats->add_child(std::make_unique<platform::HBoxContainer>("Ranges"));
-  ranges->add_child(std::make_unique<platform::Label>("SensorLabel", platform::tr("label_build_sensor")));
-  statSensor = ranges->add_child(std::make_unique<platform::Label>("Sensor"));
-  ranges->add_child(std::make_unique<platform::Label>("AttackLabel", platform::tr("label_build_attack")));
-  statAttack = ranges->add_child(std::make_unique<platform::Label>("Attack"));
-  ranges->add_child(std::make_unique<platform::Label>("MoveLabel", platform::tr("label_build_move")));
-  statMove = ranges->add_child(std::make_unique<platform::Label>("Move"));
-  auto description = std::make_unique<platform::Label>("Description");
-  description->set_autowrap(true);
-  description->set_custom_minimum_size({360.0f, 0.0f});
-  statDescription = stats->add_child(std::move(description));
-  statDisplay = lower->add_child(std::move(stats));
+  statParent_ = lower;
+  statDisplayEmpty = make_stat_display();
+  statDisplay = lower->add_child(make_stat_display());
+  bind_stat_display(*statDisplay);
 
   auto* side = lower->add_child(std::make_unique<platform::VBoxContainer>("Commands"));
   auto pictureBox = std::make_unique<platform::TextureRect>("Background");
   pictureBox->set_custom_minimum_size({92.0f, 92.0f});
+  pictureBox->set_expand(true);
+  pictureBox->set_texture(emblem_picture());
+  pictureBox->set_region(BACKGROUND_LIGHT);
   background = side->add_child(std::move(pictureBox));
   build = add_button(*side, "Build", "label_build_build");
   help = add_button(*side, "Help", "label_build_help");
@@ -282,10 +369,12 @@ void BuildMenu::update_station() {
   if (station == nullptr) return;
   availableEnergy->set_text(platform::tr_format("label_build_available_energy", {std::max(station->incomeEnergy, 0)}));
   availableOre->set_text(platform::tr_format("label_build_available_ore", {std::max(station->incomeOre, 0)}));
-  for (QueueButton& slot : queueButtons) slot.set_item(*station);
+  // Looks change through transitions only while the window is shown.
+  const bool shown = is_inside_tree();
+  for (QueueButton& slot : queueButtons) slot.set_item(*station, shown);
   if (queueIdx >= 0) queueButtons[static_cast<std::size_t>(queueIdx)].set_selected(true, false);
   for (auto& [type, item] : itemButtons) {
-    item.update_state(fresh_record(type), *station);
+    item.update_state(fresh_record(type), *station, shown);
     if (type == nonQueueIdx) item.set_selected(true, false);
     else item.set_selected(false, false);
   }
@@ -310,7 +399,53 @@ std::string BuildMenu::attack_range_text(const UnitData& dossier) {
   return std::to_string(whole(dossier.attackRange));
 }
 
-void BuildMenu::populate_dossier(const UnitData& dossier) {
+void BuildMenu::bind_stat_display(platform::Control& panel) {
+  statIcon = panel.get_node_as<platform::TextureRect>("Head/Icon");
+  statName = panel.get_node_as<platform::Label>("Head/Name");
+  statEnergy = panel.get_node_as<platform::Label>("Costs/Energy");
+  statOre = panel.get_node_as<platform::Label>("Costs/Ore");
+  oreDivisor = panel.get_node_as<platform::Label>("Costs/OreDivisor");
+  statTurns = panel.get_node_as<platform::Label>("Costs/Turns");
+  statSensor = panel.get_node_as<platform::Label>("Ranges/Sensor");
+  statAttack = panel.get_node_as<platform::Label>("Ranges/Attack");
+  statMove = panel.get_node_as<platform::Label>("Ranges/Move");
+  statDescription = panel.get_node_as<platform::Label>("Description");
+}
+
+void BuildMenu::transition_stat_display() {
+  if (statParent_ == nullptr || !statDisplayEmpty) return;
+  std::unique_ptr<platform::Control> fresh = make_stat_display();
+  platform::Control* incoming = fresh.get();
+  bind_stat_display(*incoming);
+  platform::Control* outgoing = statDisplay;
+  if (ControlTransition* running = statTrans.get(); running && outgoing && outgoing->get_parent() != statParent_) {
+    // A change still runs: it goes on towards the new panel instead.
+    const glm::vec2 size = running->get_size();
+    running->set_control(std::move(fresh), statParent_, 0, size.x, size.y);
+    statDisplay = incoming;
+    return;
+  }
+  statDisplay = incoming;
+  if (outgoing == nullptr || !is_inside_tree() || outgoing->get_parent() != statParent_) {
+    // Nothing on screen to change from: the new panel simply takes the place.
+    if (outgoing != nullptr && outgoing->get_parent() == statParent_) keep_until_frame_end(statParent_->remove_child(outgoing));
+    statParent_->add_child(std::move(fresh), 0);
+    return;
+  }
+  std::unique_ptr<ControlTransition> wipe = make_matrix_wipe();
+  const glm::vec2 size = outgoing->get_size();
+  wipe->set_control(std::move(fresh), statParent_, 0, size.x, size.y);
+  wipe->set_from_control(outgoing, size.x, size.y);
+  statTrans = platform::Weak<ControlTransition>(ControlTransition::play_owned(std::move(wipe)));
+}
+
+void BuildMenu::keep_until_frame_end(std::unique_ptr<platform::Node> node) {
+  if (!node) return;
+  if (hud != nullptr && hud->game != nullptr) hud->game->keep_until_frame_end(std::move(node));
+}
+
+void BuildMenu::populate_dossier(const UnitData& dossier, bool transition) {
+  if (transition) transition_stat_display();
   const CommandStation* station = station_.get();
   statIcon->set_texture(unit_picture(dossier.type));
   statName->set_text(dossier.name);
@@ -384,7 +519,7 @@ void BuildMenu::_set_new_item(int type) {
   nonQueueIdx = type;
   itemButtons[type].set_selected(true);
   currentDossier = fresh_record(type);
-  populate_dossier(currentDossier);
+  populate_dossier(currentDossier, true);
   set_item_mode();
 }
 
@@ -400,7 +535,7 @@ void BuildMenu::_set_from_queue(int slot) {
   nonQueueIdx = -1;
   queueIdx = slot;
   currentDossier = item->dossier;
-  populate_dossier(currentDossier);
+  populate_dossier(currentDossier, true);
   queueButtons[static_cast<std::size_t>(slot)].set_selected(true);
   set_queue_mode();
 }
@@ -442,7 +577,7 @@ void BuildMenu::repair_selection(int from, int oldLast) {
     nonQueueIdx = QV::UNIT_MPA;
     itemButtons[QV::UNIT_MPA].set_selected(true);
     currentDossier = fresh_record(QV::UNIT_MPA);
-    populate_dossier(currentDossier);
+    populate_dossier(currentDossier, true);
     set_item_mode();
     return;
   }
@@ -453,7 +588,7 @@ void BuildMenu::repair_selection(int from, int oldLast) {
     queueButtons[static_cast<std::size_t>(queueIdx)].set_selected(true, false);
   }
   currentDossier = queued(queueIdx)->dossier;
-  populate_dossier(currentDossier);
+  populate_dossier(currentDossier, true);
   set_queue_mode();
 }
 
@@ -545,6 +680,18 @@ void BuildMenu::open() {
     scroll->set_h_scroll(0.0f);
     scroll->set_v_scroll(0.0f);
   }
+  // A change of the statistics that did not finish while the window was away ends now.
+  if (ControlTransition* running = statTrans.get()) running->_end();
+  statTrans.reset();
+  end_frame_changes();
+}
+
+void BuildMenu::end_frame_changes() {
+  const auto end = [](FrameButton& frame, const platform::Node* row) {
+    if (ControlTransition* running = frame.anim.get(); running && frame.get_parent() != row) running->_end();
+  };
+  for (QueueButton& slot : queueButtons) end(*slot.frame, slot.parent);
+  for (auto& [type, item] : itemButtons) end(*item.frame, item.parent);
 }
 
 bool BuildMenu::is_open() const {
@@ -605,6 +752,7 @@ void BuildMenu::_on_Help() {
 
 void BuildMenu::change_theme(int oldTheme, int newTheme) {
   PanelContainer_Themeable::change_theme(oldTheme, newTheme);
+  background->set_region(newTheme == Opts::THEME_DARK ? BACKGROUND_DARK : BACKGROUND_LIGHT);
 }
 
 }  // namespace qv

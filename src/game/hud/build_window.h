@@ -33,22 +33,28 @@ class HUD;
 // "cargoship", "nighthawk", "gaumond", "thananos", "aurora"; the buttons "ArrowUp", "ArrowDown",
 // "Launch", "Cancel", "Build", "Help" and "Close"; the labels "AvailableEnergy" and "AvailableOre";
 // the statistics "StatDisplay" with its "Icon", "Name", "Energy", "Ore", "OreDivisor", "Turns",
-// "Sensor", "Attack", "Move" and "Description".
+// "Sensor", "Attack", "Move" and "Description"; the picture "Background", a region of the window's
+// emblem picture chosen by the theme.
 class BuildMenu : public PanelContainer_Themeable {
  public:
   // From this many remaining turns on, a frame shows orange.
   static constexpr int MANYTURNS = 20;
   static constexpr float WIDTH = 600.0f;
   static constexpr float HEIGHT = 420.0f;
+  // The regions of the emblem picture that "Background" shows in the light and the dark theme.
+  static constexpr platform::Rect2 BACKGROUND_LIGHT{{0.0f, 0.0f}, {92.0f, 92.0f}};
+  static constexpr platform::Rect2 BACKGROUND_DARK{{1054.0f, 180.0f}, {92.0f, 92.0f}};
 
   struct ItemButton {
     FrameButton* frame = nullptr;
+    platform::Node* parent = nullptr;
     int type = -1;
     int frameSet = FrameButton::FRAME_BUTTON_GRAY;
     void set_selected(bool selected, bool animate = true) { frame->set_selected(selected, animate); }
     bool is_selected() const { return frame->is_selected(); }
-    // The frame's colour by the station's remaining turns for a record of the type.
-    void update_state(const UnitData& dossier, const CommandStation& station);
+    // The frame's colour by the station's remaining turns for a record of the type; a new colour
+    // comes in through the frame's look-change when `transition` is set and the frame is shown.
+    void update_state(const UnitData& dossier, const CommandStation& station, bool transition = false);
   };
 
   struct QueueButton {
@@ -58,8 +64,12 @@ class BuildMenu : public PanelContainer_Themeable {
     int frameSet = FrameButton::FRAME_BUTTON_GRAY;
     void set_selected(bool selected, bool animate = true) { frame->set_selected(selected, animate); }
     bool is_selected() const { return frame->is_selected(); }
-    // Shows the station's item at this slot, or an empty slot.
-    void set_item(const CommandStation& station);
+    // Shows the station's item at this slot, or an empty slot. A new look comes in through the
+    // frame's look-change when `transition` is set and the frame is shown; a frame still away in a
+    // running look-change only has that change draw it again.
+    void set_item(const CommandStation& station, bool transition = true);
+    // The frame colour of a queued item at this slot.
+    int look_of(const BuildItem& item, const CommandStation& station) const;
   };
 
   explicit BuildMenu(HUD* hud = nullptr);
@@ -81,7 +91,11 @@ class BuildMenu : public PanelContainer_Themeable {
   platform::Button* closeButton = nullptr;
   platform::Label* availableEnergy = nullptr;
   platform::Label* availableOre = nullptr;
+  // The statistics shown, the blank panel new ones are made like, and the running change from
+  // one to the next.
   platform::Control* statDisplay = nullptr;
+  std::unique_ptr<platform::Control> statDisplayEmpty;
+  platform::Weak<ControlTransition> statTrans;
   platform::TextureRect* statIcon = nullptr;
   platform::Label* statName = nullptr;
   platform::Label* statEnergy = nullptr;
@@ -98,7 +112,10 @@ class BuildMenu : public PanelContainer_Themeable {
   void set_station(CommandStation* station);
   CommandStation* get_station() const { return station_.get(); }
   void update_station();
-  void populate_dossier(const UnitData& dossier);
+  // Fills the statistics; with `transition` the panel changes to a new one through the
+  // "ColumnWipe_Matrix" wipe first.
+  void populate_dossier(const UnitData& dossier, bool transition = false);
+  void transition_stat_display();
   void set_disabled(bool value);
   bool is_disabled() const { return disabled_; }
 
@@ -145,8 +162,16 @@ class BuildMenu : public PanelContainer_Themeable {
   bool bar_commands_station() const;
   // In the middle of the popup area at the window's own size.
   void place();
+  // The statistics labels become those of `panel`.
+  void bind_stat_display(platform::Control& panel);
+  // Ends the look-changes of the frames that are away from their rows.
+  void end_frame_changes();
+  // Frees a node at the end of the frame (it may be drawn or called this frame).
+  void keep_until_frame_end(std::unique_ptr<platform::Node> node);
 
   platform::Weak<CommandStation> station_;
+  // Where the statistics panel stands ("Lower", first child).
+  platform::Control* statParent_ = nullptr;
   bool disabled_ = false;
 };
 

@@ -255,12 +255,7 @@ void Debrief::cut_running() {
       park(std::unique_ptr<Debrief>(static_cast<Debrief*>(self.release())));
     }
   }
-  if (platform::Node* p = t->get_parent()) {
-    // Freed at the end of the frame: it may be the one whose call runs now.
-    platform::SceneTree* tree = p->get_tree();
-    auto gone = std::make_shared<std::unique_ptr<platform::Node>>(p->remove_child(t));
-    if (tree != nullptr) tree->call_deferred([gone] { gone->reset(); });
-  }
+  ControlTransition::discard(t);
 }
 
 void Debrief::start(std::unique_ptr<ControlTransition> transition, bool reverse) {

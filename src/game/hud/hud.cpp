@@ -2,6 +2,7 @@
 
 #include "game/board/fx/fx_control.h"
 #include "game/board/fx/weapons.h"
+#include <array>
 #include <numbers>
 
 #include "game/board/action_indicators.h"
@@ -19,6 +20,7 @@
 #include "game/match/command_station.h"
 #include "game/hud/build_window.h"
 #include "game/hud/minimap.h"
+#include "game/hud/music_player.h"
 #include "game/hud/side_panel.h"
 #include "game/hud/game_menu.h"
 #include "game/match/arena.h"
@@ -106,6 +108,9 @@ void HUD::build_side_panel() {
   if (disabled_) infoView->set_disabled(true);
   infoView->mapDisplay->initialize_map();
   infoView->place();
+  // The music player lies under the side panel, hidden until its button opens it.
+  musicPlayer = hud->add_child(std::make_unique<MusicPlayer>());
+  musicPlayer->place_under(infoView);
 }
 
 bool HUD::is_focused() const { return popupsGame->get_child_count() > 0 || dialogGame->get_child_count() > 0; }
@@ -283,6 +288,32 @@ void HUD::close_build_menu() {
   if (!popups_hold_interface() && open_dialog_count() == 0) enable_hud();
 }
 
+void HUD::reveal_end_game_button(platform::Button& button) {
+  // The wipe stands in for the button by position: while it runs the button is placed from the top
+  // left where its anchors put it, and it takes its anchors back when the wipe ends.
+  static constexpr platform::Side SIDES[] = {platform::SIDE_LEFT, platform::SIDE_TOP, platform::SIDE_RIGHT, platform::SIDE_BOTTOM};
+  std::array<float, 4> anchors{}, offsets{};
+  const glm::vec2 area = hud->get_size();
+  for (int i = 0; i < 4; ++i) {
+    anchors[i] = button.get_anchor(SIDES[i]);
+    offsets[i] = button.get_offset(SIDES[i]);
+    button.set_anchor(SIDES[i], 0.0f);
+    button.set_offset(SIDES[i], anchors[i] * (i % 2 == 0 ? area.x : area.y) + offsets[i]);
+  }
+  std::unique_ptr<ControlTransition> wipe = make_action_button_wipe();
+  wipe->set_control(&button, hud);
+  platform::Weak<platform::Button> revealed(&button);
+  wipe->set_callback(MethodRef(this, "_on_end_game_button_shown", [revealed, anchors, offsets](const MethodArgs&) {
+    platform::Button* shown = revealed.get();
+    if (shown == nullptr) return;
+    for (int i = 0; i < 4; ++i) {
+      shown->set_anchor(SIDES[i], anchors[i]);
+      shown->set_offset(SIDES[i], offsets[i]);
+    }
+  }));
+  ControlTransition::play_owned(std::move(wipe));
+}
+
 void HUD::launch_debrief(SnapshotAnalyzer& analyzer) {
   close_build_menu();
   if (!debrief.is_valid()) {
@@ -292,8 +323,10 @@ void HUD::launch_debrief(SnapshotAnalyzer& analyzer) {
     made->leave_to_main_menu = [this](Debrief& window) { return leave_match_for_main_menu(window, *this); };
     made->set_results(analyzer);
     debrief = platform::Weak<Debrief>(popupsGame->add_child(std::move(made)));
-    endGameButton = platform::Weak<platform::Button>(hud->add_child(make_end_game_button()));
-    debrief->set_hud_button(endGameButton.get());
+    platform::Button* button = hud->add_child(make_end_game_button());
+    endGameButton = platform::Weak<platform::Button>(button);
+    debrief->set_hud_button(button);
+    reveal_end_game_button(*button);
   }
   debrief->open(false);
 }
@@ -371,6 +404,7 @@ void HUD::cleanup() {
     debriefParked_.reset();
   }
   buildMenuHeld_.reset();
+  if (musicPlayer != nullptr) musicPlayer->cleanup();
 }
 
 void HUD::set_host_disabled(bool disable) {
@@ -534,8 +568,9 @@ void HudHooks::spawn_mpa_strength_effects(Unit& unit) {
   if (FxControl* fx = effects()) fx->spawn_mpa_strength_effects(unit);
 }
 
-void HudHooks::spawn_destroy_effects(Unit& unit, const std::string& fxScene, const std::string& sound, bool playSound) {
-  if (FxControl* fx = effects()) fx->spawn_destroy_effects(unit, fxScene, sound, playSound);
+void HudHooks::spawn_destroy_effects(Unit& unit, const std::string& fxScene, const std::string& sound, bool playSound,
+                                     const std::optional<glm::vec3>& fxOffset) {
+  if (FxControl* fx = effects()) fx->spawn_destroy_effects(unit, fxScene, sound, playSound, fxOffset);
 }
 
 void HudHooks::spawn_engine_effects(Unit& unit, bool playSound) {

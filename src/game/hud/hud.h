@@ -25,6 +25,7 @@ class CommandStation;
 class Game;
 class InfoView;
 class MouseControl;
+class MusicPlayer;
 class Player;
 class QVTile;
 class QuickInfoLayer;
@@ -84,6 +85,8 @@ class HUD : public platform::UiLayer,
   platform::Weak<TurnIndicator> turnIndicator;
   // The side panel with the minimap, made when loading has finished.
   InfoView* infoView = nullptr;
+  // The music player panel ("MusicPlayer" in the panel), made with the side panel.
+  MusicPlayer* musicPlayer = nullptr;
   // The build window; outside the tree (and held by the HUD) while closed.
   platform::Weak<BuildMenu> buildMenu;
   // The prediction shown over the hovered target while Attack runs (none when none is).
@@ -126,6 +129,8 @@ class HUD : public platform::UiLayer,
   // The build window's swoosh playing in the popup area, or null.
   ControlTransition* build_menu_animator() const;
   void launch_ingame_menu();
+  // Shows the end-game button with the small wipe of the action bar.
+  void reveal_end_game_button(platform::Button& button);
   // The debrief once the match has ended (in the popup area, in a transition, or kept aside while
   // closed), and the end-game button that closes and opens it.
   platform::Weak<Debrief> debrief;
@@ -222,7 +227,8 @@ class HudHooks : public MatchHooks {
   void spawn_launch_effects(const QVTile& tile, const Player& player) override;
   void spawn_mpa_effects(const QVTile& tile) override;
   void spawn_mpa_strength_effects(Unit& unit) override;
-  void spawn_destroy_effects(Unit& unit, const std::string& fxScene, const std::string& sound, bool playSound) override;
+  void spawn_destroy_effects(Unit& unit, const std::string& fxScene, const std::string& sound, bool playSound,
+                             const std::optional<glm::vec3>& fxOffset) override;
   void spawn_engine_effects(Unit& unit, bool playSound) override;
   void finish_engine_effects(Unit& unit, bool hadSound) override;
   void spawn_flame_trails(Unit& unit, const std::vector<double>& yaws) override;

@@ -30,7 +30,8 @@ using Shape = std::function<bool(float, float)>;
 // of 4 x 4 samples inside it.
 class Raster {
  public:
-  Raster(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w * h)) {}
+  // Starts transparent: what no shape covers shows what lies behind the picture.
+  Raster(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w * h), Color{0.0f, 0.0f, 0.0f, 0.0f}) {}
 
   void fill(const Shape& inside, Color c) {
     for (int y = 0; y < h_; ++y) {
@@ -262,6 +263,14 @@ platform::ImageTextureRef make_picture(std::string_view path) {
   for (int s = 0; s < 3; ++s)
     for (std::string_view kind : ATTRIBUTES)
       if (path == attribute_icon_path(kind, static_cast<IconSet>(s))) return attribute_icon(kind, static_cast<IconSet>(s));
+  if (path == NIGHTHAWK_SILHOUETTE) {
+    // The placeholder of a saved game without a preview: a Nighthawk's outline in a quiet grey blue
+    // that reads on the light and the dark window alike.
+    Raster r(128, 128);
+    r.fill(polygon({{64, 10}, {100, 112}, {64, 90}, {28, 112}}), {0.42f, 0.48f, 0.6f, 0.9f});
+    r.fill(polygon({{64, 34}, {82, 92}, {64, 80}, {46, 92}}), {0.32f, 0.37f, 0.48f, 0.9f});
+    return r.picture();
+  }
   constexpr std::string_view QUICKINFO = "textures/UI/quickinfo/quickinfo_";
   if (path.substr(0, QUICKINFO.size()) == QUICKINFO) return quickinfo_picture(path.substr(QUICKINFO.size()));
   return nullptr;

@@ -20,8 +20,10 @@ class Game;
 //   attribute icons       attribute_icon_path(kind, set)   ("textures/UI/icons/<set>/icon_<kind>")
 //   quick-info pictures   "textures/UI/quickinfo/quickinfo_<name>": icon_arrow, icon_attack,
 //                         icon_crates, icon_crates_active, ring, ornament_left, ornament_right
+//   the placeholder       NIGHTHAWK_SILHOUETTE of a saved game without a preview
 // Each is made once, on first use. An unknown path gives null and logs a line once.
 platform::ImageTextureRef hud_picture(std::string_view path);
+inline constexpr std::string_view NIGHTHAWK_SILHOUETTE = "textures/UI/nighthawk_silhouette";
 
 enum class TerrainPicture { Cloud, Asteroids, AsteroidsInCloud, Star, StarInCloud };
 std::string terrain_picture_path(TerrainPicture kind);

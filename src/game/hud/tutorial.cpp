@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/foundation/dossier.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
 #include "game/hud/actions.h"
@@ -24,6 +25,16 @@ constexpr Tutorial::Segment UNIT_SEGMENTS[] = {Tutorial::CARGO_UNIT, Tutorial::C
 constexpr Tutorial::Segment ACTION_SEGMENTS[] = {Tutorial::ACTION_ATTACK, Tutorial::ACTION_MOVE, Tutorial::ACTION_BUILD,
                                                  Tutorial::ACTION_MPA};
 
+// What an MPA costs, as the build window shows it.
+struct MpaCost {
+  int energy = 0;
+  int ore = 0;
+};
+MpaCost mpa_cost() {
+  const std::optional<UnitData> mpa = Dossier().get(QV::UNIT_MPA);
+  return mpa ? MpaCost{mpa->energyCost, mpa->oreCost} : MpaCost{};
+}
+
 }  // namespace
 
 Tutorial::Tutorial(Game& match) : game(&match) {}
@@ -45,18 +56,18 @@ std::string Tutorial::segment_message(Segment segment) {
   switch (segment) {
     case HUD: return platform::tr("tutorial_hud");
     case CARGO_UNIT:
-      return platform::tr_format("tutorial_cargo_units",
-                                 {QV::CARGOSHIP_MAX_MPA, QV::COMMAND_STATION_MIN_ENERGY, QV::COMMAND_STATION_MIN_ORE,
-                                  QV::CARGOSHIP_MAX_MPA, QV::MPA_HEAL_AMOUNT});
-    case COMMAND_UNIT: return platform::tr_format("tutorial_command_units", {QV::COMMAND_STATION_MAX_MPA, 4, 1});
+      return platform::tr_format("tutorial_cargo_units", {QV::CARGOSHIP_MAX_MPA, mpa_cost().energy, mpa_cost().ore,
+                                                          QV::CARGOSHIP_MAX_MPA, QV::MPA_HEAL_AMOUNT});
+    case COMMAND_UNIT:
+      return platform::tr_format("tutorial_command_units", {QV::COMMAND_STATION_MAX_MPA, QV::COMMAND_STATION_MAX_QUEUE, 1});
     case COMBAT_UNIT: return platform::tr("tutorial_combat_units");
     case ENEMY_UNIT: return platform::tr("tutorial_opposing_units");
     case ACTION_ATTACK: return platform::tr("tutorial_attack");
     case ACTION_MOVE: return platform::tr("tutorial_move");
     case ACTION_BUILD: return platform::tr("tutorial_build");
     case ACTION_MPA:
-      return platform::tr_format("tutorial_mpa", {QV::MPA_HEAL_AMOUNT, QV::CARGOSHIP_MAX_MPA,
-                                                  QV::COMMAND_STATION_MIN_ENERGY, QV::COMMAND_STATION_MIN_ORE});
+      return platform::tr_format("tutorial_mpa",
+                                 {QV::MPA_HEAL_AMOUNT, QV::CARGOSHIP_MAX_MPA, mpa_cost().energy, mpa_cost().ore});
   }
   return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,8 +84,8 @@ class MatchHooks {
   virtual void spawn_launch_effects(const QVTile& /*tile*/, const Player& /*player*/) {}
   virtual void spawn_mpa_effects(const QVTile& /*tile*/) {}
   virtual void spawn_mpa_strength_effects(Unit& /*unit*/) {}
-  virtual void spawn_destroy_effects(Unit& /*unit*/, const std::string& /*fxScene*/,
-                                     const std::string& /*sound*/, bool /*playSound*/) {}
+  virtual void spawn_destroy_effects(Unit& /*unit*/, const std::string& /*fxScene*/, const std::string& /*sound*/,
+                                     bool /*playSound*/, const std::optional<glm::vec3>& /*fxOffset*/) {}
   virtual void spawn_engine_effects(Unit& /*unit*/, bool /*playSound*/) {}
   virtual void finish_engine_effects(Unit& /*unit*/, bool /*hadSound*/) {}
   virtual void spawn_flame_trails(Unit& /*unit*/, const std::vector<double>& /*yaws*/) {}

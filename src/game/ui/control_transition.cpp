@@ -341,6 +341,11 @@ ControlTransition* ControlTransition::play_owned(std::unique_ptr<ControlTransiti
   return raw;
 }
 
+void ControlTransition::discard(ControlTransition* transition) {
+  if (transition == nullptr) return;
+  if (Node* holder = transition->get_parent()) dispose(holder->remove_child(transition), holder->get_tree());
+}
+
 void ControlTransition::stop() {
   pause();
   tme = 0.0;

@@ -75,6 +75,9 @@ class ControlTransition : public platform::TextureRect {
   // Plays a transition that stands nowhere yet: it goes into its container first (a transition
   // without a container is dropped with a log line and null is returned).
   static ControlTransition* play_owned(std::unique_ptr<ControlTransition> transition);
+  // Takes a transition out of where it stands and frees it at the end of the frame (it may be the
+  // one whose call runs now). Nothing for null.
+  static void discard(ControlTransition* transition);
   void pause() { play(false); }
   void stop();
   void to_start() { tme = 0.0; }

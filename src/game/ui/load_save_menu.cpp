@@ -6,6 +6,7 @@
 #include "game/foundation/qvio.h"
 #include "game/generation/save_game.h"
 #include "game/hud/curtain_control.h"
+#include "game/hud/hud_pictures.h"
 #include "game/ui/layouts.h"
 #include "game/ui/ui_sounds.h"
 #include "platform/io/dir.h"
@@ -76,7 +77,7 @@ void LoadSaveMenu::populate_files() {
 }
 
 void LoadSaveMenu::clear_preview() {
-  if (previewImg) previewImg->set_texture(nullptr);
+  if (previewImg) previewImg->set_texture(hud_picture(NIGHTHAWK_SILHOUETTE));
   for (platform::Label* label : {label_date, label_time, label_players, label_alliedai, label_turn}) {
     if (label) label->set_text("-");
   }
@@ -115,7 +116,10 @@ void LoadSaveMenu::_on_filelist_item_selected(int index) {
 }
 
 void LoadSaveMenu::show_header(const SavedGame& save) {
-  if (previewImg) previewImg->set_texture(preview_picture(save));
+  if (previewImg) {
+    platform::ImageTextureRef picture = preview_picture(save);
+    previewImg->set_texture(picture ? std::move(picture) : hud_picture(NIGHTHAWK_SILHOUETTE));
+  }
   if (label_date) {
     label_date->set_text(platform::format_text(platform::tr("label_formatted_date"),
                                                {save.date.month, save.date.day, save.date.year}));

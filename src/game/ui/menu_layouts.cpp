@@ -1,5 +1,6 @@
 #include "game/ui/menu_layouts.h"
 
+#include "game/board/fx/menu_particles.h"
 #include "game/foundation/scene_loader.h"
 #include "game/hud/curtain_control.h"
 #include "game/ui/layouts.h"
@@ -73,7 +74,7 @@ std::unique_ptr<ControlTrans_CheckerWipe> make_window_checker_wipe() {
 }
 
 // MainMenu (full screen)
-//   Background               dark, full screen (the drifting particles go here)
+//   MenuBackground           the 3D scene of drifting squares under the interface
 //   TitleArea (top, 150 high)
 //     Title                  the game's name, centred, hidden until its delay; child blinds
 //   Buttons (column, left)   Button_New  Button__Prologue  Button_Load  Button_Options  Button_Credits
@@ -88,8 +89,8 @@ std::unique_ptr<MainMenu> make_main_menu(bool initialIntro) {
   MainMenu& m = *menu;
   m.set_anchors_and_offsets_preset(LayoutPreset::FullRect);
   m.set_mouse_filter(MouseFilter::Ignore);
-  auto* background = area<platform::ColorRect>(&m, "Background");
-  background->set_frame_color({0.03f, 0.05f, 0.1f, 1.0f});
+  // The drifting squares: a 3D scene drawn under the whole interface, on the frame's dark clear colour.
+  m.add_child(make_menu_background());
 
   auto* titleArea = area<platform::Control>(&m, "TitleArea");
   titleArea->set_anchors_and_offsets_preset(LayoutPreset::TopWide);

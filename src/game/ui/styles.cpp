@@ -50,6 +50,9 @@ platform::StyleLibrary make_styles() {
   lib.add("styles/window/window_blue", nine_patch({0.25f, 0.5f, 1.0f, 1.0f}, {0.86f, 0.91f, 0.98f, 0.96f}, 3, false, 14.0f));
   lib.add("styles/window/window_yellow", nine_patch({1.0f, 0.78f, 0.1f, 1.0f}, {0.99f, 0.95f, 0.82f, 0.96f}, 3, false, 14.0f));
   lib.add("styles/window/window_dark_green", nine_patch({0.2f, 0.7f, 0.42f, 1.0f}, {0.05f, 0.13f, 0.09f, 0.95f}, 3, false, 14.0f));
+  // The music player's panels, opaque so that nothing of the board shows through.
+  lib.add("styles/window/MusicPlayer", nine_patch({0.25f, 0.5f, 1.0f, 1.0f}, {0.86f, 0.91f, 0.98f, 1.0f}, 3, false, 10.0f));
+  lib.add("styles/window/MusicPlayer_Dark", nine_patch({0.2f, 0.7f, 0.42f, 1.0f}, {0.05f, 0.13f, 0.09f, 1.0f}, 3, false, 10.0f));
   lib.add("styles/window/window_dark_yellow", nine_patch({0.95f, 0.75f, 0.1f, 1.0f}, {0.15f, 0.12f, 0.03f, 0.95f}, 3, false, 14.0f));
   const struct {
     const char* name;

@@ -169,9 +169,9 @@ void FrameButton::transition(platform::Node* container, bool play) {
   platform::Node* where = container ? container : get_parent();
   effect->set_control(this, where, get_index());
   effect->set_from_control(std::move(copy));
-  anim = effect.get();
+  anim = platform::Weak<ControlTransition>(effect.get());
   if (play) {
-    anim = ControlTransition::play_owned(std::move(effect));
+    anim = platform::Weak<ControlTransition>(ControlTransition::play_owned(std::move(effect)));
   } else if (where) {
     // Not started: it waits in the container until someone plays it.
     where->add_child(std::move(effect));

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/picture.h"
@@ -60,9 +61,11 @@ class FrameButton : public platform::Button {
   platform::AnimatedSprite* selector = nullptr;
   // Makes the transition that changes the look (the layout's transition scene).
   std::function<std::unique_ptr<ControlTransition>()> transitionEffect;
-  ControlTransition* anim = nullptr;
+  // The transition changing the look now (none once it has ended).
+  platform::Weak<ControlTransition> anim;
 
   void set_display(platform::ImageTextureRef picture);
+  int get_frame_set() const { return frameSet_; }
   const platform::ImageTextureRef& get_display() const { return display_; }
   void set_selected(bool value, bool animate = true);
   bool is_selected() const { return selected_; }

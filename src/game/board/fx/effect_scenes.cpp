@@ -471,7 +471,8 @@ void HealSphere::_process(double delta) {
   tme += delta;
   const double t = std::min(tme / LENGTH, 1.0);
   if (auto* sphere = dynamic_cast<VisualInstance*>(get_child(0))) {
-    sphere->scale = glm::vec3(static_cast<float>(MathCombat::fsmooth_stop(2.0, 9.0, t)));
+    const double grown = MathCombat::fsmooth_stop(2.0, 9.0, t) / 9.0;
+    sphere->scale = glm::vec3(static_cast<float>(grown * endRadius));
     if (sphere->material) sphere->material->set_shader_param("alpha", static_cast<float>(MathCombat::fsmooth_start(0.8, 0.0, t)));
   }
   if (t >= 1.0) _finish();
@@ -588,9 +589,41 @@ std::unique_ptr<Spatial> burst(const std::string& name, const std::vector<std::t
   return root;
 }
 
+// The heal sphere of each unit type: its size round the model and its three shades.
+struct SphereLook {
+  std::string_view path;
+  double radius;
+  glm::vec4 col1, col2, col3;
+};
+constexpr glm::vec4 HEAL_GREEN(0.3f, 1.0f, 0.5f, 0.8f), HEAL_DEEP(0.1f, 0.6f, 0.3f, 0.8f), HEAL_PALE(0.8f, 1.0f, 0.9f, 0.8f);
+constexpr SphereLook SPHERE_LOOKS[] = {
+    {"fx/Heal_Sphere/heal_sphere_commandstation", 13.0, HEAL_GREEN, HEAL_DEEP, HEAL_PALE},
+    {"fx/Heal_Sphere/heal_sphere_nighthawk", 6.5, HEAL_GREEN, HEAL_DEEP, {0.7f, 1.0f, 1.0f, 0.8f}},
+    {"fx/Heal_Sphere/heal_sphere_gaumond", 8.0, HEAL_GREEN, {0.15f, 0.5f, 0.45f, 0.8f}, HEAL_PALE},
+    {"fx/Heal_Sphere/heal_sphere_thananos", 11.0, {0.4f, 1.0f, 0.4f, 0.8f}, HEAL_DEEP, HEAL_PALE},
+    {"fx/Heal_Sphere/heal_sphere_aurora", 9.0, HEAL_GREEN, HEAL_DEEP, {0.9f, 1.0f, 0.8f, 0.8f}},
+    {"fx/Heal_Sphere/heal_sphere_cargoship", 7.5, {0.3f, 0.95f, 0.7f, 0.8f}, HEAL_DEEP, HEAL_PALE},
+};
+
+std::unique_ptr<Spatial> heal_sphere(const SphereLook& look) {
+  auto sphere = std::make_unique<HealSphere>();
+  sphere->endRadius = look.radius;
+  auto* mesh = sphere->add_child(std::make_unique<VisualInstance>("Sphere"));
+  mesh->mesh = ResourceRegistry::game().get_mesh(paths::STAR_MESH);
+  platform::MaterialRef m = particle_material(look.col1);
+  m->set_shader("shock");
+  m->set_shader_param("col1", look.col1);
+  m->set_shader_param("col2", look.col2);
+  m->set_shader_param("col3", look.col3);
+  mesh->material = std::move(m);
+  return sphere;
+}
+
 }  // namespace
 
 std::unique_ptr<Spatial> make_effect_scene(const std::string& path) {
+  for (const SphereLook& look : SPHERE_LOOKS)
+    if (path == look.path) return heal_sphere(look);
   const glm::vec4 fire(1.0f, 0.55f, 0.2f, 1.0f), smoke(0.5f, 0.45f, 0.4f, 1.0f), spark(1.0f, 0.85f, 0.5f, 1.0f);
   if (path == "fx/Sparks") {
     auto s = burst("Sparks", {{"Sparks", spark, 14, 0.5, 18.0, 0.5}});

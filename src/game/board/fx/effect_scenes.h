@@ -182,6 +182,8 @@ class HealSphere : public Spatial {
   static constexpr double LENGTH = 1.4;
   explicit HealSphere(std::string name = "Heal_Sphere");
   double tme = 0.0;
+  // The sphere's radius at the end of its swell, in world units: each unit type's sphere fits it.
+  double endRadius = 9.0;
   void _finish();
 
  protected:
@@ -242,7 +244,8 @@ class Exp_Flare : public platform::Control {
 };
 
 // The board's effect scenes made in code, by path ("fx/Sparks", "fx/attacks/Aurora/Explosion",
-// "fx/unit_explosion/UnitExplosion", ...): one-shot bursts on the wrappers. Null for an unknown
+// "fx/unit_explosion/UnitExplosion", ...): one-shot bursts on the wrappers, and the heal spheres of
+// the unit types ("fx/Heal_Sphere/heal_sphere_<unit>", see QV::unit_sphere). Null for an unknown
 // path.
 std::unique_ptr<Spatial> make_effect_scene(const std::string& path);
 

@@ -137,14 +137,15 @@ void FxControl::finish_engine_effects(Unit& unit, bool /*hadSound*/) {
   engines_.erase(it);
 }
 
-void FxControl::spawn_destroy_effects(Unit& unit, const std::string& fxScene, const std::string& sound, bool playSound) {
+void FxControl::spawn_destroy_effects(Unit& unit, const std::string& fxScene, const std::string& sound, bool playSound,
+                                      const std::optional<glm::vec3>& fxOffset) {
   platform::Node* parent = effects_node();
   if (!parent) return;
   if (auto fx = make_effect_scene(fxScene)) {
     if (auto* one = dynamic_cast<Particles_OneShot*>(fx.get())) one->setMask = !unit.is_local();
     else if (auto* cont = dynamic_cast<Particles*>(fx.get())) cont->setMask = !unit.is_local();
     fx->rotation = unit.rotation + fx->rotation;
-    fx->position = unit.get_global_position();
+    fx->position = fxOffset ? fx->position + unit.to_global(*fxOffset) : unit.get_global_position();
     parent->add_child(std::move(fx));
   }
   if (playSound) {
@@ -192,7 +193,7 @@ bool FxControl::spawn_flare(destroy_unit_flareblast& animation) {
   if (!layer) layer = game->add_child(std::make_unique<platform::UiLayer>(FLARES_LAYER, 1));
   auto flare = std::make_unique<Exp_Flare>();
   flare->animation = held;
-  flare->worldLoc = dying->to_global(glm::vec3(0.0f, 0.0f, -4.0f));
+  flare->worldLoc = dying->to_global(animation.fxOffset.value_or(glm::vec3(0.0f)));
   const glm::vec3 at = flare->worldLoc;
   layer->add_child(std::move(flare));
   if (OneShotAudio* sound = play_sound("ElectricalDamage", at)) flareSounds_[&animation] = sound;
@@ -211,24 +212,38 @@ void FxControl::spawn_mpa_effects(const QVTile& tile) {
   if (!parent) return;
   if (auto ring = make_effect_scene("fx/MPA/DustRing")) {
     ring->position = tile.get_world_loc_3d();
+    if (Game* game = game_of(*this)) {
+      const int amount = dust_ring_amount(game->particleDetail);
+      if (amount > 0)
+        for (ParticleSystem* system : particle_systems(*ring)) system->amount = amount;
+    }
     parent->add_child(std::move(ring));
   }
 }
 
+int FxControl::dust_ring_amount(int particleDetail) {
+  switch (particleDetail) {
+    case Game::QUALITY_LOW: return 20;
+    case Game::QUALITY_MED: return 50;
+    case Game::QUALITY_HIGH: return 102;
+    case Game::QUALITY_XHIGH: return 302;
+    default: return 0;
+  }
+}
+
 void FxControl::spawn_mpa_strength_effects(Unit& unit) {
-  auto sphere = std::make_unique<HealSphere>();
-  auto* mesh = sphere->add_child(std::make_unique<VisualInstance>("Sphere"));
-  mesh->mesh = ResourceRegistry::game().get_mesh(paths::STAR_MESH);
-  platform::MaterialRef m = particle_material(glm::vec4(0.3f, 1.0f, 0.5f, 1.0f));
-  m->set_shader("shock");
-  m->set_shader_param("col1", glm::vec4(0.3f, 1.0f, 0.5f, 0.8f));
-  m->set_shader_param("col2", glm::vec4(0.1f, 0.6f, 0.3f, 0.8f));
-  m->set_shader_param("col3", glm::vec4(0.8f, 1.0f, 0.9f, 0.8f));
-  const FogMaskParams fog = get_fog();
-  m->set_shader_param("mask_tex", fog.mask);
-  m->set_shader_param("mask_offset", fog.offset);
-  m->set_shader_param("mask_scale", fog.scale);
-  mesh->material = std::move(m);
+  const ResourcePath scene = QV::unit_sphere(unit.type);
+  std::unique_ptr<Spatial> sphere = scene ? make_effect_scene(scene.path()) : nullptr;
+  if (!sphere) return;
+  // The sphere's own copy of its material, masked by the fog.
+  if (auto* mesh = dynamic_cast<VisualInstance*>(sphere->get_child(0)); mesh && mesh->material) {
+    platform::MaterialRef m = mesh->material->duplicate();
+    const FogMaskParams fog = get_fog();
+    m->set_shader_param("mask_tex", fog.mask);
+    m->set_shader_param("mask_offset", fog.offset);
+    m->set_shader_param("mask_scale", fog.scale);
+    mesh->material = std::move(m);
+  }
   unit.add_child(std::move(sphere));
 }
 

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,10 +55,13 @@ class FxControl : public platform::Node, public FogInitListener {
   void spawn_launch_effects(const QVTile& tile, const Player& player);
   void spawn_engine_effects(Unit& unit, bool playSound);
   void finish_engine_effects(Unit& unit, bool hadSound);
-  void spawn_destroy_effects(Unit& unit, const std::string& fxScene, const std::string& sound, bool playSound);
+  void spawn_destroy_effects(Unit& unit, const std::string& fxScene, const std::string& sound, bool playSound,
+                             const std::optional<glm::vec3>& fxOffset = std::nullopt);
   void spawn_flame_trails(Unit& unit, const std::vector<double>& yaws);
   void spawn_point_loss(const QVTile& tile, int points);
   void spawn_mpa_effects(const QVTile& tile);
+  // The dust ring's particles at a particle detail; 0 keeps the scene's own.
+  static int dust_ring_amount(int particleDetail);
   void spawn_mpa_strength_effects(Unit& unit);
   // A flare over the dying unit with its sound; the flare calls the blast of the animation.
   bool spawn_flare(destroy_unit_flareblast& animation);

@@ -33,7 +33,7 @@ bool destroy_unit::update(double /*delta*/) {
   if (game && !fx.empty()) {
     const bool audible = game->vol_sfx > 0.0001 &&
                          (dying->is_local() || (dying->get_tile() && Math::is_near_visible(dying->get_tile(), game->thisPlayer)));
-    game->hooks().spawn_destroy_effects(*dying, fx, sfx, audible);
+    game->hooks().spawn_destroy_effects(*dying, fx, sfx, audible, fxOffset);
   }
   if (owner) owner->remove_unit(*dying);
   if (clearAnim) clearAnim->set_finished(true);
@@ -81,7 +81,9 @@ bool destroy_unit_bigblast::update(double delta) {
 }
 
 destroy_unit_flareblast::destroy_unit_flareblast(Unit& u, std::string effect, std::shared_ptr<NullAttack> clearAnimOn)
-    : destroy_unit_bigblast(u, std::move(effect), std::move(clearAnimOn), "audio/SFX/MidFarExplosion") {}
+    : destroy_unit_bigblast(u, std::move(effect), std::move(clearAnimOn), "audio/SFX/MidFarExplosion") {
+  fxOffset = glm::vec3(0.0f, 0.0f, -4.0f);
+}
 
 std::shared_ptr<UnitAnimation> destroy_unit_flareblast::make(Unit& u, const std::string& effect,
                                                              std::shared_ptr<NullAttack> clear) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "game/match/animations/unit_animation.h"
 #include "platform/core/object.h"
@@ -26,6 +29,8 @@ class destroy_unit : public UnitAnimation {
   std::string fx;
   std::shared_ptr<NullAttack> clearAnim;
   std::string sfx;
+  // Where the blast sits in the unit's own frame; none puts it on the unit's position.
+  std::optional<glm::vec3> fxOffset;
 
  protected:
   bool blasted_ = false;
