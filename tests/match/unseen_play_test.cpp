@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "game/foundation/qv.h"
 #include "game/foundation/qv_math.h"
@@ -33,7 +35,10 @@ struct CountingHooks : qv::MatchHooks {
                                    isCounterAttack, damageReceived);
   }
   void spawn_engine_effects(qv::Unit&, bool) override { ++engines; }
-  void spawn_destroy_effects(qv::Unit&, const std::string&, const std::string&, bool) override { ++destroyEffects; }
+  void spawn_destroy_effects(qv::Unit&, const std::string&, const std::string&, bool,
+                             const std::optional<glm::vec3>&) override {
+    ++destroyEffects;
+  }
   int weapons = 0;
 };
 
