@@ -284,6 +284,9 @@ TEST(Loader, DrivesTheCurtainAndEndsWithTheGroupCalls) {
     });
     // The bar starts at one step of eleven.
     EXPECT_NEAR(match.loader()->bar(), 100.0 / 11.0, 1e-9);
+    // One slice a frame, so that every step shows in a frame of its own (with the frame's budget the
+    // last steps may share a frame, however fast the machine).
+    match.loader()->frameBudget = std::chrono::microseconds(0);
     std::vector<int> stepsSeen;
     // The bar is (progress + step) / 11 of the whole: below full until the driver has taken step 11,
     // full from then on.
