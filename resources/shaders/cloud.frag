@@ -59,7 +59,9 @@ void main() {
   c *= edge_fade(v_uv.x, paddingWidth) * edge_fade(v_uv.y, paddingHeight);
 
   vec4 mask = texture(mask_tex, v_uv);
-  vec3 remembered = c * fogMapped.rgb * 0.5;
+  // Remembered clouds keep their brightness in the fog's tint (as the board's materials do), so
+  // that warm clouds do not turn green.
+  vec3 remembered = fogMapped.rgb * min(dot(c, vec3(0.2126, 0.7152, 0.0722)), 1.0) * 0.5;
   vec3 unexplored = c * fogUnmapped.rgb * 2.0;
   frag = vec4(mix(unexplored, mix(remembered, c, mask.g), mask.r), 1.0);
 }

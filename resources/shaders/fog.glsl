@@ -12,11 +12,18 @@ vec4 fog_mask(vec3 world) {
   return texture(mask_tex, world.xz * mask_scale + mask_offset);
 }
 
+// What is remembered but not seen now: its brightness only (no brighter than white), in the
+// fog's tint. Multiplying the colour itself by a cool tint turned warm stars green.
+vec3 fog_remembered(vec3 colour, vec3 tint, float strength) {
+  float brightness = min(dot(colour, vec3(0.2126, 0.7152, 0.0722)), 1.0);
+  return tint * brightness * strength;
+}
+
 // Seen: the colour as it is; explored but not seen now: dimmed and tinted by "fog"; unexplored:
 // the colour of unexplored space.
 vec3 apply_fog(vec3 colour, vec3 world) {
   vec4 mask = fog_mask(world);
-  vec3 remembered = colour * fog.rgb * 0.45;
+  vec3 remembered = fog_remembered(colour, fog.rgb, 0.45);
   return mix(fog_unmapped.rgb, mix(remembered, colour, mask.g), mask.r);
 }
 

@@ -69,14 +69,14 @@ TEST(AttackPrediction, ShowsBothLossesBesideTheHoveredTarget) {
   EXPECT_EQ(panel->attackerValue->get_text(), back > 0 ? std::to_string(-back) : "0");
   EXPECT_EQ(panel->attackerFrame->get_frame_color(), QV::get_player_color_name(m.match.player(0).color));
   EXPECT_EQ(panel->defenderFrame->get_frame_color(), QV::get_player_color_name(m.match.player(1).color));
-  EXPECT_EQ(panel->get_position(), expected_place(m, *d.a));
+  EXPECT_EQ(panel->wanted, expected_place(m, *d.a));
   m.settle_ui();
   EXPECT_FALSE(panel->opening);
 
   // The camera moves: the panel stays beside its tile.
   m.view->camera->move_to(m.tile(9, 8).get_world_loc_3d());
   m.frames(1);
-  EXPECT_EQ(panel->get_position(), expected_place(m, *d.a));
+  EXPECT_EQ(panel->wanted, expected_place(m, *d.a));
 
   // A target that cannot strike back shows 0 for the attacker.
   m.click_tile(d.b->x, d.b->y);

@@ -141,7 +141,9 @@ TEST_F(DebriefTest, TheEndGameButtonAppearsWithItsWipeInItsOwnPlace) {
   const platform::Rect2 after = button->get_global_rect();
   EXPECT_NEAR(after.position.x, during.position.x, 1.0f);
   EXPECT_NEAR(after.position.y, during.position.y, 1.0f);
-  EXPECT_NEAR(after.position.x + after.size.x, hudtest::SCREEN.x - 12.0f, 1.0f) << "where its anchors put it";
+  const platform::Rect2 side = m.hud->get_layout().sidePanel;
+  EXPECT_NEAR(after.position.x + after.size.x, side.position.x + side.size.x, 1.0f) << "under the side panel's right end";
+  EXPECT_GT(after.position.y, side.position.y + side.size.y);
   EXPECT_TRUE(button->is_visible_in_tree());
 }
 

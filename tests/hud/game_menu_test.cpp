@@ -102,6 +102,9 @@ TEST_F(GameMenuTest, SaveAndLoadOnlyOnTheLocalTurnAndDialogsLockTheMenu) {
   const auto up = boxes(*menu);
   ASSERT_EQ(up.size(), 1u);
   EXPECT_EQ(up[0]->get_message(), "Quit Quenvar?");
+  // The main menu asks the same question with the same words.
+  EXPECT_EQ(up[0]->positive->get_text(), "Yes");
+  EXPECT_EQ(up[0]->negative->get_text(), "Cancel");
   EXPECT_TRUE(menu->is_disabled());
   EXPECT_TRUE(menu->button_resume->is_disabled());
   m->settle_ui();
@@ -140,6 +143,26 @@ TEST_F(GameMenuTest, OneSubWindowAtATime) {
   m->settle_ui();
   EXPECT_EQ(menu->menu.get(), nullptr);
   EXPECT_FALSE(menu->button_options->is_pressed());
+}
+
+TEST_F(GameMenuTest, EscapeOverAnOpenListClosesOnlyTheList) {
+  auto m = make_match();
+  InGameMenu* menu = open(*m);
+  ASSERT_NE(menu, nullptr);
+  menu->button_options->set_pressed(true);
+  auto* options = dynamic_cast<qv::OptionsMenu*>(menu->menu.get());
+  ASSERT_NE(options, nullptr);
+  m->settle_ui();
+  options->button_theme->get_popup().open();
+  m->key(Key::Escape);
+  m->settle_ui();
+  EXPECT_FALSE(options->button_theme->get_popup().is_open());
+  EXPECT_EQ(menu->menu.get(), options) << "the options window stays";
+  EXPECT_EQ(menu_of(*m), menu) << "and so does the menu";
+  EXPECT_TRUE(m->match.tree.is_paused());
+  m->key(Key::Escape);
+  m->settle_ui();
+  EXPECT_EQ(menu->menu.get(), nullptr) << "then the key closes the options window";
 }
 
 TEST_F(GameMenuTest, QuittingStopsTheWorkersSavesTheSettingsAndEnds) {

@@ -50,7 +50,8 @@ class HudMatch {
     view = match.game->add_child(std::make_unique<qv::BoardView>(*match.game, settings));
     hud = qv::attach_hud(*match.game);
     indicators = match.game->get_arena()->get_node_as<qv::ActionIndicators>("ActionIndicators");
-    view->camera->start_saved_match(6 * qv::QV::TILE_WIDTH, 6 * qv::QV::TILE_HEIGHT, 0.5);
+    // The board's first tiles right of the tile windows at the left edge.
+    view->camera->start_saved_match(4 * qv::QV::TILE_WIDTH, 5 * qv::QV::TILE_HEIGHT, 0.5);
     view->mouse->set_viewport(SCREEN);
     view->mouse->game_loaded_saved(match.tile(0, 0).get_world_loc_3d());
     match.game->tile_hovered.connect([this](qv::QVTile* t) { hovered.push_back(t); });

@@ -65,13 +65,14 @@ TEST(QuickInfo, BadgesComeAndGoWithUnitsAndShowOnlyWhereTheLocalPlayerSees) {
   EXPECT_EQ(seen->strength->get_text(), std::to_string(near.get_strength()));
 
   // Over the unit, to whole pixels, drawn in the order of the tiles; the camera moving takes it along.
-  EXPECT_EQ(own->get_position(), expected_place(m, hawk));
+  EXPECT_EQ(own->get_anchor(), expected_place(m, hawk));
+  EXPECT_EQ(seen->get_anchor(), expected_place(m, near));
   EXPECT_EQ(own->get_z_index(), 12 - 5 + 5);
   EXPECT_EQ(seen->get_z_index(), 12 - 5 + 6);
   m.view->camera->move_to(m.tile(8, 7).get_world_loc_3d());
   m.frames(1);
-  EXPECT_EQ(own->get_position(), expected_place(m, hawk));
-  EXPECT_EQ(seen->get_position(), expected_place(m, near));
+  EXPECT_EQ(own->get_anchor(), expected_place(m, hawk));
+  EXPECT_EQ(seen->get_anchor(), expected_place(m, near));
 
   // The local player loses sight of the tile: the badge hides; seeing it again shows it.
   hawk.remove_vis_from_tiles();
@@ -87,6 +88,36 @@ TEST(QuickInfo, BadgesComeAndGoWithUnitsAndShowOnlyWhereTheLocalPlayerSees) {
   ASSERT_TRUE(m.settle_units());
   EXPECT_EQ(live_badges(m), 2);
   EXPECT_EQ(layer(m).get(hawk), own);
+}
+
+TEST(QuickInfo, BadgesOfUnitsAroundAStationStayApart) {
+  HudMatch m(16, 12);
+  m.place(0, QV::UNIT_COMMAND_STATION, 8, 6);
+  for (qv::QVTile* t : m.tile(8, 6).get_surrounding()) m.place(0, QV::UNIT_NIGHTHAWK, t->x, t->y);
+  m.place(1, QV::UNIT_AURORA, 8, 8);
+  m.place(1, QV::UNIT_GAUMOND, 9, 8);
+  // The start view, one nearer and the farthest.
+  for (double zoom : {0.25, 0.5, 0.0}) {
+    SCOPED_TRACE(zoom);
+    m.view->camera->zoom = zoom;
+    m.view->camera->handle_zoom();
+    m.view->camera->move_to(m.tile(8, 6).get_world_loc_3d());
+    m.frames(3);
+    std::vector<QuickInfo*> shown;
+    for (platform::Node* child : layer(m).get_children())
+      if (auto* b = dynamic_cast<QuickInfo*>(child); b && b->is_visible()) shown.push_back(b);
+    ASSERT_EQ(shown.size(), 9u);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      // Near the unit: never more than a couple of badge heights below its own anchor.
+      EXPECT_GE(shown[i]->get_position().y, shown[i]->get_anchor().y);
+      EXPECT_LE(shown[i]->get_position().y - shown[i]->get_anchor().y, qv::QuickInfoLayer::MAX_SHIFT);
+      EXPECT_EQ(shown[i]->get_position().x, shown[i]->get_anchor().x);
+      for (std::size_t j = i + 1; j < shown.size(); ++j)
+        EXPECT_FALSE(shown[i]->get_global_rect().intersects(shown[j]->get_global_rect()))
+            << shown[i]->unit->get_tile()->x << "," << shown[i]->unit->get_tile()->y << " and "
+            << shown[j]->unit->get_tile()->x << "," << shown[j]->unit->get_tile()->y;
+    }
+  }
 }
 
 TEST(QuickInfo, OwnBadgesFitTheirUnitTypeAndShowActionsAndCargo) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/ui/styles.h"
+
 #include "game/hud/turn_indicator.h"
 #include "game/match/player.h"
 #include "game/ui/control_transition.h"
@@ -39,7 +41,9 @@ TEST(TurnIndicator, NamesEachComputerFactionInTurnAndLeavesForTheLocalTurn) {
   qv::TurnIndicator* shown = banner(m);
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->get_handle(), m.match.player(1).handle);
-  EXPECT_EQ(shown->label->get_color("font_color"), QV::get_player_color(m.match.player(1).color));
+  // The faction's colour in a shade that reads on the banner.
+  EXPECT_EQ(shown->label->get_color("font_color"),
+            qv::readable_on(QV::get_player_color(m.match.player(1).color), qv::window_fill_color(false, qv::interface_theme())));
   EXPECT_TRUE(shown->animating);
   EXPECT_TRUE(m.match.game->hooks().has_turn_indicator());
 
@@ -53,7 +57,9 @@ TEST(TurnIndicator, NamesEachComputerFactionInTurnAndLeavesForTheLocalTurn) {
   // The second computer faction: the same banner wipes to its handle and colour.
   ASSERT_EQ(banner(m), shown);
   EXPECT_EQ(shown->get_handle(), m.match.player(2).handle);
-  EXPECT_EQ(shown->label->get_color("font_color"), QV::get_player_color(m.match.player(2).color));
+  // The faction's colour in a shade that reads on the banner.
+  EXPECT_EQ(shown->label->get_color("font_color"),
+            qv::readable_on(QV::get_player_color(m.match.player(2).color), qv::window_fill_color(false, qv::interface_theme())));
   EXPECT_TRUE(shown->animating);
   m.settle_ui();
   EXPECT_FALSE(shown->animating);

@@ -149,7 +149,8 @@ TEST_F(MainMenuQuit, QuitAsksFirstThenSavesTheSettingsAndEndsTheProgram) {
   auto boxes = SceneWorld::boxes(*w.menu);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0]->get_title(), "Quit");
-  EXPECT_EQ(boxes[0]->positive->get_text(), "Okay");
+  // The words of the in-game menu's quit question.
+  EXPECT_EQ(boxes[0]->positive->get_text(), "Yes");
   EXPECT_EQ(boxes[0]->negative->get_text(), "Cancel");
   boxes[0]->_on_negative();
   w.frames(30);

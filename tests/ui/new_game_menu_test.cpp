@@ -202,4 +202,23 @@ TEST_F(NewGameMenuTest, TheCancelKeyDoesNothingWhileTheHelpIsOpen) {
   EXPECT_FALSE(menu->button_new->is_pressed());
 }
 
+TEST_F(NewGameMenuTest, TheCancelKeyClosesAnOpenListFirstAndKeepsTheChoices) {
+  SceneWorld w;
+  NewGameMenu* ng = open(w);
+  ASSERT_NE(ng, nullptr);
+  ng->map_dimensions->choose(Opts::MAP_XLARGE);
+  ng->playerHandle->set_text("Keep");
+  ng->map_dimensions->get_popup().open();
+  ASSERT_TRUE(ng->map_dimensions->get_popup().is_open());
+  w.key(platform::Key::Escape);
+  w.frames(2);
+  EXPECT_FALSE(ng->map_dimensions->get_popup().is_open()) << "the list closed";
+  ASSERT_EQ(menu->menu.get(), ng) << "the window stays";
+  EXPECT_EQ(ng->map_dimensions->get_selected_id(), Opts::MAP_XLARGE);
+  EXPECT_EQ(ng->playerHandle->get_text(), "Keep");
+  w.key(platform::Key::Escape);
+  w.frames(2);
+  EXPECT_EQ(menu->menu.get(), nullptr) << "then the key closes the window";
+}
+
 }  // namespace

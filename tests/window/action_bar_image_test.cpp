@@ -51,35 +51,17 @@ class ActionBarOnScreen : public qvtest::MatchWindow {
   static_assert(W == WIDTH && H == HEIGHT, "the window's size");
 
   void SetUp() override {
-    open_match(777u, false);
+    open_game(777u);
     if (HasFatalFailure()) return;
     hud_ = game_->get_node_as<qv::HUD>("HUDLayer");
     ASSERT_NE(hud_, nullptr);
-    gui_ = std::make_unique<platform::Gui>(app_->scene_tree(), app_->rendering_server(), glm::vec2(W, H));
-    qv::apply_interface_theme(*gui_, qv::interface_theme(), qv::interface_theme());
     // The bar's wipe plays over the next frames.
     run_frames(40);
   }
 
-  void run_frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      app_->scene_tree().iteration(1.0 / 60.0);
-      frame();
-    }
-  }
-
   // The board with the interface over it.
-  platform::Image frame() {
-    platform::RenderingServer& r = app_->rendering_server();
-    r.begin_frame(W, H);
-    view_->draw(r, {W, H});
-    gui_->layout();
-    gui_->draw(r.get_canvas());
-    r.end_frame();
-    return r.screenshot();
-  }
+  platform::Image frame() { return screen(); }
 
-  std::unique_ptr<platform::Gui> gui_;
   qv::HUD* hud_ = nullptr;
 };
 

@@ -40,35 +40,18 @@ int count_colour(const platform::Image& image, const platform::Rect2& r, platfor
 class DebriefOnScreen : public qvtest::MatchWindow {
  protected:
   void SetUp() override {
-    open_match(777u, false);
-    gui_ = std::make_unique<platform::Gui>(app_->scene_tree(), app_->rendering_server(), glm::vec2(WIDTH, HEIGHT));
-    qv::apply_interface_theme(*gui_, qv::interface_theme(), qv::interface_theme());
+    open_game(777u);
+    if (HasFatalFailure()) return;
     hud_ = game_->get_node_as<qv::HUD>("HUDLayer");
     ASSERT_NE(hud_, nullptr);
   }
 
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      app_->scene_tree().iteration(1.0 / 60.0);
-      screen();
-    }
-  }
-  // The board and the interface over it.
-  platform::Image screen() {
-    platform::RenderingServer& r = app_->rendering_server();
-    r.begin_frame(WIDTH, HEIGHT);
-    view_->draw(r, {WIDTH, HEIGHT});
-    gui_->layout();
-    gui_->draw(r.get_canvas());
-    r.end_frame();
-    return r.screenshot();
-  }
+  void frames(int n) { run_frames(n); }
   static void save(const platform::Image& shot, const char* name) {
     const std::filesystem::path out = std::filesystem::temp_directory_path() / name;
     platform::sdl::write_png(out.string(), shot);
   }
 
-  std::unique_ptr<platform::Gui> gui_;
   qv::HUD* hud_ = nullptr;
 };
 

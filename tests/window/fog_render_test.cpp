@@ -24,6 +24,8 @@
 #include "game/match/game.h"
 #include "game/match/unit_models.h"
 #include "platform/sdl/app.h"
+#include "platform/sdl/png_writer.h"
+#include <filesystem>
 #include "window/match_window.h"
 
 namespace {
@@ -151,6 +153,75 @@ TEST_F(FogOnScreen, ALocalStationsTerritoryIsOutlinedInItsColour) {
   // Nothing changes at the station's own centre, deep inside the territory.
   const glm::ivec2 centre(on_screen(site->get_world_loc_3d()) + glm::vec2(0.0f, -40.0f));
   EXPECT_LT(std::abs(brightness(with.pixel(centre.x, centre.y)) - brightness(without.pixel(centre.x, centre.y))), 30);
+}
+
+}  // namespace
+
+namespace {
+
+// A match whose clouds are orange and yellow: warm stars, the colours that the fog's cool tint
+// once turned green.
+class RememberedOnScreen : public qvtest::MatchWindow {
+ protected:
+  void SetUp() override {
+    open_match(777u, true, WIDTH, HEIGHT, [](qv::Opts& s) {
+      s.mapColor1 = qv::QV::ARENA_ORANGE;
+      s.mapColor2 = qv::QV::ARENA_YELLOW;
+    });
+    look_from_above();
+    view_->grid->hide();
+  }
+};
+
+TEST_F(RememberedOnScreen, StarsAndAsteroidsOutOfSightAreDimmedInTheFogsTintNotTurnedGreen) {
+  const platform::Camera3D camera = view_->camera->cam->get_camera3d();
+  const int local = game_->thisPlayer;
+  std::vector<qv::QVTile*> watched;
+  int stars = 0;
+  int rocks = 0;
+  for (const auto& owned : game_->get_arena()->get_arena()) {
+    qv::QVTile* tile = owned.get();
+    if (tile->is_mapped(local) || tile->get_unit() != nullptr) continue;
+    const glm::vec2 p = camera.unproject_position(tile->get_world_loc_3d(), {960.0f, 540.0f});
+    if (p.x < 40 || p.y < 40 || p.x > 920 || p.y > 500) continue;
+    if (tile->has_star() && glm::length(tile->get_star_props()->translation) < 1.0f && stars < 3) {
+      watched.push_back(tile);
+      ++stars;
+    } else if (tile->has_asteroid() && rocks < 3) {
+      watched.push_back(tile);
+      ++rocks;
+    }
+  }
+  ASSERT_EQ(stars, 3);
+  ASSERT_EQ(rocks, 3);
+  for (qv::QVTile* t : watched) t->set_vis_to_player(local);
+  frame();
+  const platform::Image seen = frame();
+  // Out of sight again, and a few turns' worth of other changes to the mask.
+  for (qv::QVTile* t : watched) t->set_invis_to_player(local);
+  for (int i = 0; i < 30; ++i) {
+    qv::QVTile* other = watched[static_cast<std::size_t>(i) % watched.size()]->get_surrounding().front();
+    if (i % 2 == 0) other->set_vis_to_player(local);
+    else other->set_invis_to_player(local);
+    app_->scene_tree().iteration(1.0 / 60.0);
+    frame();
+  }
+  const platform::Image remembered = frame();
+  if (const char* folder = std::getenv("QV_TEST_IMAGES")) {
+    platform::sdl::write_png((std::filesystem::path(folder) / "fog_seen.png").string(), seen);
+    platform::sdl::write_png((std::filesystem::path(folder) / "fog_remembered.png").string(), remembered);
+  }
+  for (qv::QVTile* t : watched) {
+    SCOPED_TRACE(t->has_star() ? "a star" : "an asteroid");
+    const glm::ivec2 at(on_screen(t->get_world_loc_3d()));
+    const auto before = seen.pixel(at.x, at.y);
+    const auto after = remembered.pixel(at.x, at.y);
+    EXPECT_LT(brightness(after), brightness(before) * 2 / 3) << "dimmed";
+    EXPECT_GT(brightness(after), 20) << "still there";
+    // The fog's tint is cyan: blue at least as strong as green, and red below both.
+    EXPECT_LE(int(after[1]), int(after[2]) + 12) << "not green";
+    EXPECT_LT(int(after[0]), int(after[1]));
+  }
 }
 
 }  // namespace

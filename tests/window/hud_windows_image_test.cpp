@@ -10,6 +10,7 @@
 
 #include "game/hud/hud.h"
 #include "game/hud/quick_info.h"
+#include "game/hud/side_panel.h"
 #include "game/hud/tile_details.h"
 #include "game/match/qvtile.h"
 #include "game/match/unit.h"
@@ -40,28 +41,15 @@ class HudWindowsOnScreen : public qvtest::MatchWindow {
  protected:
   static_assert(W == WIDTH && H == HEIGHT, "the window's size");
 
-  platform::Image frame_with_interface(platform::Gui& gui) {
-    platform::RenderingServer& r = app_->rendering_server();
-    r.begin_frame(W, H);
-    view_->draw(r, {W, H});
-    gui.layout();
-    gui.draw(r.get_canvas());
-    r.end_frame();
-    return r.screenshot();
-  }
+
 };
 
 TEST_F(HudWindowsOnScreen, TheSelectedTileWindowAndABadgeAreDrawnOverTheBoard) {
-  open_match(777u, false);
+  open_game(777u);
   ASSERT_FALSE(HasFatalFailure());
   qv::HUD* hud = game_->get_node_as<qv::HUD>("HUDLayer");
   ASSERT_NE(hud, nullptr);
-  platform::Gui gui(app_->scene_tree(), app_->rendering_server(), glm::vec2(W, H));
-  qv::apply_interface_theme(gui, qv::interface_theme(), qv::interface_theme());
-  for (int i = 0; i < 40; ++i) {
-    app_->scene_tree().iteration(1.0 / 60.0);
-    frame_with_interface(gui);
-  }
+  run_frames(40);
   qv::TileDetails* window = hud->selectedTileDisplay;
   ASSERT_NE(window->current_tile, nullptr) << "the start tile is selected";
   qv::Unit* unit = window->current_tile->get_unit();
@@ -70,14 +58,15 @@ TEST_F(HudWindowsOnScreen, TheSelectedTileWindowAndABadgeAreDrawnOverTheBoard) {
   ASSERT_NE(badge, nullptr);
   ASSERT_TRUE(badge->is_visible());
 
-  const platform::Image shot = frame_with_interface(gui);
+  const platform::Image shot = screen();
   const char* out = std::getenv("QV_SCREENSHOT_DIR");
   if (out != nullptr) platform::sdl::write_png((std::filesystem::path(out) / "hud_windows.png").string(), shot);
 
-  // The window: at the top right, on its light background.
+  // The window: at the left edge, clear of the side panel, on its light background.
   const platform::Rect2 r = window->get_global_rect();
-  EXPECT_GT(r.position.x, W / 2.0f);
-  EXPECT_LT(r.position.x + r.size.x, float(W));
+  EXPECT_LT(r.position.x + r.size.x, W / 2.0f);
+  EXPECT_GT(r.position.x, 0.0f);
+  EXPECT_FALSE(r.intersects(hud->infoView->get_global_rect()));
   EXPECT_GT(r.position.y, 0.0f);
   EXPECT_LT(r.position.y + r.size.y, H / 2.0f + 80.0f);
   const platform::Rect2 handleArea = window->playerHandle->get_global_rect();

@@ -1,7 +1,8 @@
 #pragma once
 
-// A desktop app on SDL's offscreen driver with the game's scenes registered and the main menu as its
-// scene, for image tests of the front end.
+// The game as the player gets it (the assembly the executable starts), on SDL's offscreen driver,
+// at its main menu, for image tests of the front end. The tests step the tree themselves, 1/60 s
+// a frame, and draw the frames they look at as the window does.
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "game/board/fx/menu_particles.h"
-#include "game/foundation/opts.h"
-#include "game/foundation/scene_loader.h"
-#include "game/hud/game_scenes.h"
+#include "app/game_app.h"
 #include "game/ui/main_menu.h"
-#include "game/ui/styles.h"
+#include "platform/core/scene_tree.h"
 #include "platform/sdl/app.h"
 #include "platform/sdl/png_writer.h"
-#include "platform/ui/gui.h"
 #include "support/data_home.h"
 
 namespace qvtest {
@@ -32,35 +29,25 @@ class MainMenuWindowTest : public DataHomeTest {
   static constexpr int H = 720;
 
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     platform::sdl::AppOptions options;
     options.width = W;
     options.height = H;
-    app_ = std::make_unique<platform::sdl::App>(options);
-    gui_ = std::make_unique<platform::Gui>(app_->scene_tree(), app_->rendering_server(), glm::vec2{W, H});
-    qv::set_interface_opts(&settings_);
-    qv::register_game_scenes(app_->scene_tree(), settings_, 5u, &app_->rendering_server());
-    platform::SceneTree& tree = app_->scene_tree();
-    tree.switch_scene_now([&tree] { return tree.scenes().instantiate(qv::SceneLoader::SCENE_MAIN_MENU); });
-    menu_ = dynamic_cast<qv::MainMenu*>(tree.get_current_scene());
+    game_ = std::make_unique<qv::GameApp>(options);
+    menu_ = dynamic_cast<qv::MainMenu*>(game_->tree().get_current_scene());
     ASSERT_NE(menu_, nullptr);
   }
-  void TearDown() override {
-    gui_.reset();
-    qv::set_interface_opts(nullptr);
-  }
+  void TearDown() override { game_.reset(); }
 
   void frames(int n) {
-    for (int i = 0; i < n; ++i) app_->scene_tree().iteration(1.0 / 60.0);
+    for (int i = 0; i < n; ++i) game_->tree().iteration(1.0 / 60.0);
   }
-  // Draws the menu's 3D background and the interface over it, and reads the frame back; with QV_TEST_IMAGES set to a folder and a name
-  // given, the frame is also written there as a PNG file to look at.
+  // Draws the frame as the window does (the menu's 3D background and the interface over it) and
+  // reads it back; with QV_TEST_IMAGES set to a folder and a name given, the frame is also written
+  // there as a PNG file to look at.
   platform::Image frame(const char* name = nullptr) {
-    platform::RenderingServer& r = app_->rendering_server();
+    platform::RenderingServer& r = game_->app().rendering_server();
     r.begin_frame(W, H);
-    qv::draw_scene_3d(app_->scene_tree().get_current_scene(), r, {W, H});
-    gui_->draw(r.get_canvas());
+    game_->draw(r, W, H);
     r.end_frame();
     platform::Image shot = r.screenshot();
     if (const char* folder = std::getenv("QV_TEST_IMAGES"); folder != nullptr && name != nullptr) {
@@ -70,9 +57,9 @@ class MainMenuWindowTest : public DataHomeTest {
   }
   static bool light(Pixel p) { return p[0] > 180 && p[1] > 180 && p[2] > 180; }
 
-  qv::Opts settings_{nullptr, "Linux"};
-  std::unique_ptr<platform::sdl::App> app_;
-  std::unique_ptr<platform::Gui> gui_;
+  ScopedEnv video_{"SDL_VIDEODRIVER", "offscreen"};
+  ScopedEnv audio_{"SDL_AUDIODRIVER", "dummy"};
+  std::unique_ptr<qv::GameApp> game_;
   qv::MainMenu* menu_ = nullptr;
 };
 

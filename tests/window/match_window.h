@@ -1,44 +1,90 @@
 #pragma once
 
 // A generated match in a window on SDL's offscreen driver, loaded before the test begins: the
-// application, the settings of a small map, the match root and its board view.
+// application, the settings of a small map, the match root and its board view. open_game starts
+// the game as the player gets it (the assembly the executable starts, with its interface);
+// open_match puts a match together by hand for tests of the board's drawing in chosen set-ups.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "app/game_app.h"
 #include "game/board/board_view.h"
 #include "game/board/camera_control.h"
 #include "game/board/match_scene.h"
 #include "game/foundation/opts.h"
+#include "game/foundation/qvio.h"
 #include "game/match/game.h"
 #include "game/match/unit_models.h"
 #include "platform/sdl/app.h"
 #include "platform/ui/gui.h"
+#include "support/data_home.h"
 
 namespace qvtest {
 
-class MatchWindow : public testing::Test {
+class MatchWindow : public DataHomeTest {
  protected:
   static constexpr int WIDTH = 960;
   static constexpr int HEIGHT = 540;
 
-  // With `fogMask` the match's fog mask is made with the window's renderer (otherwise it has no
-  // texture and everything shows). The window is WIDTH x HEIGHT unless a size is given.
-  void open_match(unsigned seed, bool fogMask, int width = WIDTH, int height = HEIGHT) {
+  // The game opening a new match of `seed` at once, from a settings file of a small map without
+  // the tutorial; the test steps the tree itself.
+  void open_game(unsigned seed, int width = WIDTH, int height = HEIGHT) {
     width_ = width;
     height_ = height;
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    qv::QVIO::init_directories();
+    qv::Opts stored(nullptr, "Linux");
+    stored.mapSize = qv::Opts::MAP_SMALL;
+    stored.showTutorial = false;
+    ASSERT_EQ(stored.save_settings(), platform::OK);
     platform::sdl::AppOptions options;
     options.width = width;
     options.height = height;
-    app_ = std::make_unique<platform::sdl::App>(options);
+    options.seed = seed;
+    assembly_ = std::make_unique<qv::GameApp>(options);
+    app_ = &assembly_->app();
+    game_ = app_->scene_tree().get_root()->get_node_as<qv::Game>("Game");
+    ASSERT_NE(game_, nullptr);
+    view_ = game_->get_node_as<qv::BoardView>("BoardView");
+    ASSERT_NE(view_, nullptr);
+    ASSERT_TRUE(qv::run_until_loaded(app_->scene_tree(), *game_));
+  }
+  // The frame as the window draws it: the board and the interface over it.
+  platform::Image screen() {
+    platform::RenderingServer& r = app_->rendering_server();
+    r.begin_frame(width_, height_);
+    assembly_->draw(r, width_, height_);
+    r.end_frame();
+    return r.screenshot();
+  }
+  // Steps the tree and draws the frame, `n` times.
+  void run_frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      app_->scene_tree().iteration(1.0 / 60.0);
+      screen();
+    }
+  }
+
+  // With `fogMask` the match's fog mask is made with the window's renderer (otherwise it has no
+  // texture and everything shows). The window is WIDTH x HEIGHT unless a size is given; `configure`
+  // may change the settings of the match before it is built.
+  void open_match(unsigned seed, bool fogMask, int width = WIDTH, int height = HEIGHT,
+                  const std::function<void(qv::Opts&)>& configure = {}) {
+    width_ = width;
+    height_ = height;
+    platform::sdl::AppOptions options;
+    options.width = width;
+    options.height = height;
+    ownApp_ = std::make_unique<platform::sdl::App>(options);
+    app_ = ownApp_.get();
     settings_.emplace(nullptr, "Linux");
     settings_->mapSize = qv::Opts::MAP_SMALL;
     settings_->showTutorial = false;
+    if (configure) configure(*settings_);
     qv::register_unit_models(app_->scene_tree().scenes());
     qv::MatchScene scene =
         qv::make_new_match_scene(*settings_, seed, fogMask ? &app_->rendering_server() : nullptr);
@@ -50,7 +96,11 @@ class MatchWindow : public testing::Test {
     ASSERT_TRUE(game_->LOADED);
   }
   void TearDown() override {
-    if (game_) qv::finish_match_threads(*game_);
+    if (assembly_) {
+      assembly_.reset();  // it joins the match's workers
+    } else if (game_) {
+      qv::finish_match_threads(*game_);
+    }
   }
 
   // From high above the middle of the board, so that many tiles are on screen.
@@ -85,7 +135,11 @@ class MatchWindow : public testing::Test {
 
   int width_ = WIDTH;
   int height_ = HEIGHT;
-  std::unique_ptr<platform::sdl::App> app_;
+  ScopedEnv video_{"SDL_VIDEODRIVER", "offscreen"};
+  ScopedEnv audio_{"SDL_AUDIODRIVER", "dummy"};
+  std::unique_ptr<qv::GameApp> assembly_;
+  std::unique_ptr<platform::sdl::App> ownApp_;
+  platform::sdl::App* app_ = nullptr;
   std::optional<qv::Opts> settings_;
   qv::Game* game_ = nullptr;
   qv::BoardView* view_ = nullptr;

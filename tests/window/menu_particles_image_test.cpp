@@ -68,11 +68,8 @@ TEST_F(MenuParticlesOnScreen, TheLoadWindowShowsTheSilhouetteInBothThemes) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->previewImg->get_texture(), qv::hud_picture(qv::NIGHTHAWK_SILHOUETTE));
   for (const int theme : {qv::Opts::THEME_LIGHT, qv::Opts::THEME_DARK}) {
-    const int old = settings_.theme();
-    settings_.set_theme(theme);
-    qv::apply_interface_theme(*gui_, old, theme);
+    game_->settings().set_theme(theme);  // the settings restyle the interface
     frames(2);
-    gui_->layout();
     const platform::Image image = frame(theme == qv::Opts::THEME_DARK ? "load_window_dark" : "load_window_light");
     // The silhouette's grey blue in the middle of the preview.
     const platform::Rect2 r = window->previewImg->get_global_rect();

@@ -50,29 +50,19 @@ double contrast(const std::array<std::uint8_t, 4>& a, const std::array<std::uint
 class MusicPlayerOnScreen : public qvtest::MatchWindow {
  protected:
   void SetUp() override {
-    open_match(4242u, true, W, H);
+    open_game(4242u, W, H);
     if (HasFatalFailure()) return;
-    music_ = app_->scene_tree().get_root()->create_child<qv::Music>();
-    music_->play_game();
-    qv::set_interface_opts(&*settings_);
+    music_ = qv::Music::find(*game_);
+    ASSERT_NE(music_, nullptr);
+    music_->play_game();  // as the curtain does when it has opened
     hud_ = game_->get_node_as<qv::HUD>("HUDLayer");
     ASSERT_NE(hud_, nullptr);
-    gui_ = std::make_unique<platform::Gui>(app_->scene_tree(), app_->rendering_server(), glm::vec2(W, H));
-    qv::apply_interface_theme(*gui_, qv::interface_theme(), qv::interface_theme());
-    // Made when loading ended, before Music was there: a new one finds it.
-    if (hud_->musicPlayer != nullptr) hud_->hud->remove_child(hud_->musicPlayer).reset();
-    hud_->musicPlayer = hud_->hud->add_child(std::make_unique<qv::MusicPlayer>());
-    hud_->musicPlayer->place_under(hud_->infoView);
+    ASSERT_NE(hud_->musicPlayer, nullptr);
     run(5);
-  }
-  void TearDown() override {
-    gui_.reset();
-    qv::set_interface_opts(nullptr);
-    MatchWindow::TearDown();
   }
 
   platform::Image shot(const char* name = nullptr) {
-    platform::Image image = frame_with(*gui_);
+    platform::Image image = screen();
     if (const char* folder = std::getenv("QV_TEST_IMAGES"); folder != nullptr && name != nullptr)
       platform::sdl::write_png((std::filesystem::path(folder) / (std::string(name) + ".png")).string(), image);
     return image;
@@ -105,7 +95,6 @@ class MusicPlayerOnScreen : public qvtest::MatchWindow {
     return n;
   }
 
-  std::unique_ptr<platform::Gui> gui_;
   qv::HUD* hud_ = nullptr;
   qv::Music* music_ = nullptr;
 };
@@ -124,9 +113,7 @@ TEST_F(MusicPlayerOnScreen, OpensUnderTheSidePanelReadableAndOpaqueInBothThemesA
   ASSERT_FALSE(panel->opening);
 
   for (const int theme : {qv::Opts::THEME_LIGHT, qv::Opts::THEME_DARK, qv::Opts::THEME_LIGHT}) {
-    const int old = settings_->theme();
-    settings_->set_theme(theme);
-    qv::apply_interface_theme(*gui_, old, theme);
+    assembly_->settings().set_theme(theme);  // the settings restyle the interface
     run(2);
     const platform::Image image = shot(theme == qv::Opts::THEME_DARK ? "music_player_dark" : "music_player_light");
     const platform::Rect2 r = panel->get_global_rect();
@@ -188,9 +175,7 @@ TEST_F(MusicPlayerOnScreen, TheBuildWindowChangesItsStatisticsAndEmblemInBothThe
   run(30);
   EXPECT_EQ(window->statTrans.get(), nullptr);
 
-  const int old = settings_->theme();
-  settings_->set_theme(qv::Opts::THEME_DARK);
-  qv::apply_interface_theme(*gui_, old, qv::Opts::THEME_DARK);
+  assembly_->settings().set_theme(qv::Opts::THEME_DARK);
   run(2);
   const platform::Image dark = shot("build_window_dark");
   const auto green = dark.pixel(int(emblem.position.x + emblem.size.x / 2.0f), int(emblem.position.y + emblem.size.y / 2.0f - 35.0f));

@@ -1,8 +1,7 @@
 // The side panel and the build window on screen, on SDL's offscreen driver: a new match shows the
 // panel in the top right corner with a minimap that draws the explored board (unexplored space in
 // black, the local territory in colour), and the build window opens over the board for the local
-// station. The frames are written to the build folder for a look ("side_panel.png",
-// "build_window.png").
+// station.
 
 #include <gtest/gtest.h>
 
@@ -42,38 +41,21 @@ class SidePanelOnScreen : public qvtest::MatchWindow {
   static_assert(W == WIDTH && H == HEIGHT, "the window's size");
 
   void SetUp() override {
-    open_match(4242u, true);
+    open_game(4242u);
     if (HasFatalFailure()) return;
     hud_ = game_->get_node_as<qv::HUD>("HUDLayer");
     ASSERT_NE(hud_, nullptr);
-    // The interface comes after loading here: the minimap makes its target at its first drawing.
-    gui_ = std::make_unique<platform::Gui>(app_->scene_tree(), app_->rendering_server(), glm::vec2(W, H));
-    qv::apply_interface_theme(*gui_, qv::interface_theme(), qv::interface_theme());
     run(40);
   }
 
   // The board with the interface over it.
-  platform::Image frame() {
-    platform::RenderingServer& r = app_->rendering_server();
-    r.begin_frame(W, H);
-    view_->draw(r, {W, H});
-    gui_->layout();
-    gui_->draw(r.get_canvas());
-    r.end_frame();
-    return r.screenshot();
-  }
-  void run(int frames) {
-    for (int i = 0; i < frames; ++i) {
-      app_->scene_tree().iteration(1.0 / 60.0);
-      frame();
-    }
-  }
+  platform::Image frame() { return screen(); }
+  void run(int frames) { run_frames(frames); }
   static int brightness(const platform::Image& image, int x, int y) {
     const auto p = image.pixel(x, y);
     return int(p[0]) + int(p[1]) + int(p[2]);
   }
 
-  std::unique_ptr<platform::Gui> gui_;
   qv::HUD* hud_ = nullptr;
 };
 
@@ -103,7 +85,7 @@ TEST_F(SidePanelOnScreen, ThePanelShowsTheMinimapOfTheExploredBoardAndTheBuildWi
   local.add_unit(std::move(made));
   run(10);
   shot = frame();
-  platform::sdl::write_png("side_panel.png", shot);
+  
 
   // The minimap: most of a new board is unexplored; the explored start area shows space, stars,
   // asteroids and the new station's territory in the faction's colour.
@@ -150,10 +132,11 @@ TEST_F(SidePanelOnScreen, ThePanelShowsTheMinimapOfTheExploredBoardAndTheBuildWi
   window->_add_to_queue();
   run(20);
   shot = frame();
-  platform::sdl::write_png("build_window.png", shot);
+  
   const platform::Rect2 wr = window->get_global_rect();
-  EXPECT_NEAR(wr.position.x + wr.size.x / 2.0f, W / 2.0f, 2.0f);
-  EXPECT_NEAR(wr.position.y + wr.size.y / 2.0f, H / 2.0f, 2.0f);
+  // On the screen, beside the side panel.
+  EXPECT_TRUE(platform::Rect2({0.0f, 0.0f}, {float(W), float(H)}).encloses(wr));
+  EXPECT_FALSE(wr.intersects(panel->get_global_rect()));
   // The light window face, and distinct frames for the two queued items and the empty slots.
   const glm::vec2 corner = wr.position + glm::vec2(20.0f, wr.size.y - 12.0f);
   EXPECT_GT(brightness(shot, int(corner.x), int(corner.y)), 550);

@@ -172,6 +172,12 @@ void Actions::open(QVTile& onTile, platform::Control& parent, Game& match) {
   if (playing == nullptr) isOpening = false;
 }
 
+float Actions::widest_width() {
+  constexpr int MOST_BUTTONS = 5;
+  constexpr float SEPARATION = 4.0f;
+  return MOST_BUTTONS * BUTTON_WIDTH + (MOST_BUTTONS - 1) * SEPARATION;
+}
+
 void Actions::place() {
   // Bottom centre of the panel, at the row's own size. The wipe puts the bar back by position,
   // so this is done again when it ends.

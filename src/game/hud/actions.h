@@ -42,6 +42,8 @@ class Actions : public platform::HBoxContainer {
   static constexpr float BUTTON_WIDTH = 112.0f;
   static constexpr float BUTTON_HEIGHT = 40.0f;
   static constexpr float BAR_MARGIN = 16.0f;
+  // The width of the widest bar (a station's five buttons).
+  static float widest_width();
 
   explicit Actions(std::string name = "Actions");
   ~Actions() override;

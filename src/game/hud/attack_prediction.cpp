@@ -128,7 +128,9 @@ void AttackPrediction::place() {
   if (tile == nullptr) return;
   const glm::vec3 at = tile->get_world_loc_3d() + glm::vec3(static_cast<float>(QV::TILE_HALF_WIDTH), 0.0f, 0.0f);
   const std::optional<glm::vec2> screen = screen_point(game, dynamic_cast<const platform::Control*>(get_parent()), at);
-  if (screen) set_position({std::round(screen->x - 24.0f), std::round(screen->y - HEIGHT / 2.0f)});
+  if (!screen) return;
+  wanted = {std::round(screen->x - 24.0f), std::round(screen->y - HEIGHT / 2.0f)};
+  set_position(keepClear ? keepClear({wanted, {2.0f * HALF_WIDTH, HEIGHT}}) : wanted);
 }
 
 void AttackPrediction::_process(double /*delta*/) { place(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "game/hud/hud_pictures.h"
@@ -42,6 +43,10 @@ class AttackPrediction : public platform::Control {
   void set_defender(int player, int unitType, int loss);
   void close();
   void place();
+  // Moves a wanted place clear of the other panels of the screen (set by the HUD).
+  std::function<glm::vec2(const platform::Rect2&)> keepClear;
+  // Beside the tile, where it stands unless that would lie over a panel.
+  glm::vec2 wanted{0.0f, 0.0f};
 
   // The end of the opening wipe.
   void _on_display();

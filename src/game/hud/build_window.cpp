@@ -225,12 +225,40 @@ int BuildMenu::QueueButton::look_of(const BuildItem& item, const CommandStation&
 // --- the window ---
 
 void BuildMenu::place() {
+  if (placement_) {
+    const platform::Rect2 r = *placement_;
+    set_anchors_and_offsets_preset(platform::LayoutPreset::TopLeft);
+    set_offsets(r.position.x, r.position.y, r.position.x + r.size.x, r.position.y + r.size.y);
+    set_size(r.size);
+    return;
+  }
   set_anchor(platform::SIDE_LEFT, 0.5f);
   set_anchor(platform::SIDE_RIGHT, 0.5f);
   set_anchor(platform::SIDE_TOP, 0.5f);
   set_anchor(platform::SIDE_BOTTOM, 0.5f);
   set_offsets(-WIDTH / 2.0f, -HEIGHT / 2.0f, WIDTH / 2.0f, HEIGHT / 2.0f);
   set_size({WIDTH, HEIGHT});
+}
+
+void BuildMenu::set_compact(bool compact) {
+  compact_ = compact;
+  set_custom_minimum_size(compact ? glm::vec2(0.0f) : glm::vec2(WIDTH, HEIGHT));
+  if (background != nullptr)
+    background->set_custom_minimum_size(compact ? glm::vec2(COMPACT_PICTURE) : glm::vec2(PICTURE));
+}
+
+glm::vec2 BuildMenu::compact_size() {
+  const bool was = compact_;
+  set_compact(true);
+  const glm::vec2 size = get_combined_minimum_size();
+  set_compact(was);
+  return size;
+}
+
+void BuildMenu::set_placement(const platform::Rect2& rect) {
+  placement_ = rect;
+  // Shown or kept aside; inside a swoosh the swoosh puts it back when it ends.
+  if (is_open() || get_parent() == nullptr) place();
 }
 
 BuildMenu::BuildMenu(HUD* owner) : PanelContainer_Themeable("BuildMenu"), hud(owner) {
@@ -310,7 +338,7 @@ BuildMenu::BuildMenu(HUD* owner) : PanelContainer_Themeable("BuildMenu"), hud(ow
 
   auto* side = lower->add_child(std::make_unique<platform::VBoxContainer>("Commands"));
   auto pictureBox = std::make_unique<platform::TextureRect>("Background");
-  pictureBox->set_custom_minimum_size({92.0f, 92.0f});
+  pictureBox->set_custom_minimum_size({PICTURE, PICTURE});
   pictureBox->set_expand(true);
   pictureBox->set_texture(emblem_picture());
   pictureBox->set_region(BACKGROUND_LIGHT);

@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/foundation/dossier.h"
@@ -44,6 +45,9 @@ class BuildMenu : public PanelContainer_Themeable {
   // The regions of the emblem picture that "Background" shows in the light and the dark theme.
   static constexpr platform::Rect2 BACKGROUND_LIGHT{{0.0f, 0.0f}, {92.0f, 92.0f}};
   static constexpr platform::Rect2 BACKGROUND_DARK{{1054.0f, 180.0f}, {92.0f, 92.0f}};
+  // The side picture's edge, and in the compact form that the smallest windows ask for.
+  static constexpr float PICTURE = 92.0f;
+  static constexpr float COMPACT_PICTURE = 56.0f;
 
   struct ItemButton {
     FrameButton* frame = nullptr;
@@ -122,6 +126,12 @@ class BuildMenu : public PanelContainer_Themeable {
   // Prepares for opening (the HUD's swoosh then puts the window into the popup area).
   void open();
   // The end of the opening swoosh: the window stands in the popup area and slot 0 has the focus.
+  // The HUD's layout: where the window stands when shown, and its compact form (no room for
+  // its whole size: only its content's least, with a smaller side picture).
+  void set_placement(const platform::Rect2& rect);
+  void set_compact(bool compact);
+  bool is_compact() const { return compact_; }
+  glm::vec2 compact_size();
   void display(ControlTransition* transition = nullptr);
   // Leaves the parent and hands the window back to its owner. With the HUD's opening swoosh given,
   // that swoosh is stopped and freed (no sound); a closing one is left alone. Without one, the
@@ -160,7 +170,7 @@ class BuildMenu : public PanelContainer_Themeable {
   // Cancel steps 2 to 4: the slots from `from` to `oldLast` and the selection after a removal.
   void repair_selection(int from, int oldLast);
   bool bar_commands_station() const;
-  // In the middle of the popup area at the window's own size.
+  // Where the HUD put it, else in the middle of the popup area at the window's own size.
   void place();
   // The statistics labels become those of `panel`.
   void bind_stat_display(platform::Control& panel);
@@ -168,6 +178,8 @@ class BuildMenu : public PanelContainer_Themeable {
   void end_frame_changes();
   // Frees a node at the end of the frame (it may be drawn or called this frame).
   void keep_until_frame_end(std::unique_ptr<platform::Node> node);
+  std::optional<platform::Rect2> placement_;
+  bool compact_ = false;
 
   platform::Weak<CommandStation> station_;
   // Where the statistics panel stands ("Lower", first child).

@@ -72,9 +72,18 @@ void InGameMenu::set_disabled(bool value) {
 }
 
 void InGameMenu::_input(const platform::InputEvent& event) {
-  if (disabled_ || animating || is_closing()) return;
   platform::SceneTree* tree = get_tree();
-  if (!tree || !tree->get_input().event_is_action_released(event, "game_menu")) return;
+  if (!tree) return;
+  const platform::Input& input = tree->get_input();
+  // As for the windows: a press that closes an open drop-down list does not resume the match.
+  if (input.event_is_action_pressed(event, "game_menu")) {
+    menuKeyArmed_ = !has_open_list(*this);
+    return;
+  }
+  if (!input.event_is_action_released(event, "game_menu")) return;
+  const bool armed = menuKeyArmed_;
+  menuKeyArmed_ = false;
+  if (!armed || disabled_ || animating || is_closing()) return;
   tree->set_input_as_handled();
   _resume();
 }
@@ -189,6 +198,8 @@ std::unique_ptr<InGameMenu> make_ingame_menu() {
   auto made = std::make_unique<InGameMenu>();
   InGameMenu& m = *made;
   m.set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
+  // A window like the others: a change of theme restyles it while it is open.
+  m.add_to_group("interface_themeable");
   auto* content = m.add_child(std::make_unique<platform::HBoxContainer>("Content"));
   content->add_constant_override("separation", 24.0f);
   auto* column = content->add_child(std::make_unique<platform::VBoxContainer>("Buttons"));

@@ -77,6 +77,7 @@ class InGameMenu : public MenuWindow, public MenuHost {
   void window_button(platform::BaseButton* button, platform::BaseButton* other, bool pressed, const char* scene);
   bool local_turn() const;
   bool disabled_ = false;
+  bool menuKeyArmed_ = false;
 };
 
 // The menu with its button column, window area, dialog area and column-wipe intro.

@@ -19,6 +19,7 @@
 #include "game/hud/turn_indicator.h"
 #include "game/match/command_station.h"
 #include "game/hud/build_window.h"
+#include "game/hud/hud_layout.h"
 #include "game/hud/minimap.h"
 #include "game/hud/music_player.h"
 #include "game/hud/side_panel.h"
@@ -172,7 +173,82 @@ void HUD::launch_turn_indicator(const Player& player) {
   made->set_player(player);
   TurnIndicator* banner = hud->add_child(std::move(made));
   turnIndicator = platform::Weak<TurnIndicator>(banner);
+  // The blinds reveal it where it stands.
+  place_panels();
   banner->launch(*hud);
+}
+
+glm::vec2 HUD::screen_size() const {
+  if (const platform::Gui* gui = is_inside_tree() ? platform::Gui::of(get_tree()) : nullptr) return gui->get_viewport_size();
+  return hud->get_size();
+}
+
+namespace {
+
+void put(platform::Control& control, const platform::Rect2& r) {
+  control.set_anchors_and_offsets_preset(platform::LayoutPreset::TopLeft);
+  control.set_offsets(r.position.x, r.position.y, r.position.x + r.size.x, r.position.y + r.size.y);
+}
+
+}  // namespace
+
+HudLayout HUD::current_layout() {
+  HudLayoutSizes sizes;
+  sizes.screen = screen_size();
+  if (infoView != nullptr) sizes.sidePanel = infoView->get_combined_minimum_size();
+  sizes.tileWindow = glm::max(selectedTileDisplay->get_combined_minimum_size(), hoveredTileDisplay->get_combined_minimum_size());
+  sizes.actionBarRise = Actions::BUTTON_HEIGHT + Actions::BAR_MARGIN;
+  sizes.actionBarWidth = Actions::widest_width();
+  sizes.banner = {TurnIndicator::WIDTH, TurnIndicator::HEIGHT};
+  if (BuildMenu* window = buildMenu.get()) {
+    sizes.buildWindow = {BuildMenu::WIDTH, BuildMenu::HEIGHT};
+    // The least the window's content takes follows its text (measured while it is up).
+    if (!buildWindowCompact_ || window->is_inside_tree()) buildWindowCompact_ = window->compact_size();
+    sizes.buildWindowCompact = *buildWindowCompact_;
+  }
+  return lay_out_hud(sizes);
+}
+
+void HUD::place_panels() {
+  const HudLayout layout = current_layout();
+  layout_ = layout;
+  if (infoView != nullptr) put(*infoView, layout.sidePanel);
+  put(*hoveredTileDisplay, layout.hoveredTile);
+  put(*selectedTileDisplay, layout.selectedTile);
+  // The tile windows step aside while the build window needs their room.
+  const bool building = build_menu_open() || build_menu_animator() != nullptr;
+  const bool tilesShown = !building || layout.tilesBesideBuildWindow;
+  hoveredTileDisplay->set_visible(tilesShown);
+  selectedTileDisplay->set_visible(tilesShown);
+  if (TurnIndicator* banner = turnIndicator.get(); banner != nullptr && banner->get_parent() == hud) banner->place_at(layout.banner);
+  if (BuildMenu* window = buildMenu.get()) {
+    if (window->is_compact() != layout.compactBuildWindow) window->set_compact(layout.compactBuildWindow);
+    window->set_placement(layout.buildWindow);
+  }
+  if (platform::Button* button = endGameButton.get(); button != nullptr && button->get_parent() == hud) {
+    put(*button, end_game_button_rect(layout, *button));
+  }
+}
+
+platform::Rect2 HUD::end_game_button_rect(const HudLayout& layout, const platform::Control& button) {
+  // Under the side panel's right end.
+  const glm::vec2 size = glm::max(button.get_combined_minimum_size(), glm::vec2(178.0f, 36.0f));
+  const platform::Rect2 side = layout.sidePanel;
+  return {{side.position.x + side.size.x - size.x, side.position.y + side.size.y + HudLayout::MARGIN}, size};
+}
+
+std::vector<platform::Rect2> HUD::panel_rects() const {
+  std::vector<platform::Rect2> rects;
+  const auto add = [&rects](const platform::Control* c) {
+    if (c != nullptr && c->is_visible_in_tree()) rects.push_back(c->get_global_rect());
+  };
+  if (infoView != nullptr) add(infoView);
+  add(selectedTileDisplay);
+  add(hoveredTileDisplay);
+  if (const Actions* bar = get_action_buttons()) add(bar);
+  if (const TurnIndicator* banner = turnIndicator.get()) add(banner);
+  if (const BuildMenu* window = buildMenu.get(); window != nullptr && window->is_open()) add(window);
+  return rects;
 }
 
 bool HUD::end_local_turn() {
@@ -250,6 +326,8 @@ void HUD::launch_build_menu(CommandStation* station) {
   }
   window = buildMenu.get();
   if (window == nullptr || !buildMenuHeld_) return;
+  // The swoosh shows the window where it will stand.
+  place_panels();
   window->open();
   std::unique_ptr<ControlTrans_ColumnWipe> swoosh = make_build_menu_swoosh();
   platform::Weak<BuildMenu> shown(window);
@@ -325,6 +403,8 @@ void HUD::launch_debrief(SnapshotAnalyzer& analyzer) {
     debrief = platform::Weak<Debrief>(popupsGame->add_child(std::move(made)));
     platform::Button* button = hud->add_child(make_end_game_button());
     endGameButton = platform::Weak<platform::Button>(button);
+    // In its place before the wipe captures it, so that it does not jump when the wipe ends.
+    put(*button, end_game_button_rect(current_layout(), *button));
     debrief->set_hud_button(button);
     reveal_end_game_button(*button);
   }
@@ -369,6 +449,18 @@ void HUD::show_attack_prediction(const AttackEstimate& estimate) {
   attackPrediction = estimate;
   auto panel = std::make_unique<AttackPrediction>(game);
   panel->tile = estimate.tile;
+  platform::Weak<HUD> self(this);
+  panel->keepClear = [self](const platform::Rect2& wanted) {
+    const HUD* h = self.get();
+    if (h == nullptr) return wanted.position;
+    // With a gap, so that it never touches a panel either.
+    std::vector<platform::Rect2> taken = h->panel_rects();
+    for (platform::Rect2& r : taken) {
+      r.position -= glm::vec2(HudLayout::MARGIN / 2.0f);
+      r.size += glm::vec2(HudLayout::MARGIN);
+    }
+    return clear_place(wanted, taken, h->screen_size());
+  };
   panel->set_attacker(estimate.attackerPlayer, estimate.attackerType, estimate.attackerLoss);
   panel->set_defender(estimate.defenderPlayer, estimate.defenderType, estimate.defenderLoss);
   attackPredictionDisplay->add_child(std::move(panel));
@@ -438,6 +530,7 @@ void HUD::launch_ingame_menu() {
 }
 
 void HUD::_process(double delta) {
+  place_panels();
   // A board outside the tree gets its indicators' steps from here.
   if (indicators != nullptr && !indicators->is_inside_tree()) indicators->animate(delta);
 }

@@ -3,9 +3,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/board/hud_state.h"
 #include "game/generation/board_hosts.h"
+#include "game/hud/hud_layout.h"
 #include "game/match/match_hooks.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/styles.h"
@@ -147,6 +149,16 @@ class HUD : public platform::UiLayer,
   void change_theme(int oldTheme, int newTheme) override;
   void cleanup() override;
 
+  // The match screen's layout for the present window size (game/hud/hud_layout.h), and putting
+  // the panels there (every frame).
+  HudLayout current_layout();
+  void place_panels();
+  static platform::Rect2 end_game_button_rect(const HudLayout& layout, const platform::Control& button);
+  const HudLayout& get_layout() const { return layout_; }
+  // The screen rectangles of the panels shown now (the attack prediction keeps clear of them).
+  std::vector<platform::Rect2> panel_rects() const;
+  glm::vec2 screen_size() const;
+
   // DialogHost.
   platform::Object& host_object() override { return *this; }
 
@@ -180,6 +192,8 @@ class HUD : public platform::UiLayer,
 
   bool disabled_ = false;
   bool actionButtonsDisabled_ = false;
+  HudLayout layout_;
+  std::optional<glm::vec2> buildWindowCompact_;
   // The debrief while it is closed and outside the tree.
   std::unique_ptr<Debrief> debriefParked_;
   std::unique_ptr<BuildMenu> buildMenuHeld_;

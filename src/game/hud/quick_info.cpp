@@ -1,6 +1,8 @@
 #include "game/hud/quick_info.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/foundation/qv.h"
 #include "game/match/arena.h"
@@ -239,17 +241,19 @@ void QuickInfo::update_build() {
   }
 }
 
-void QuickInfo::place() {
+bool QuickInfo::place() {
   const Unit* u = unit.get();
-  if (u == nullptr) return;
+  if (u == nullptr) return false;
   const glm::vec3 at = u->get_global_position() +
                        glm::vec3(static_cast<float>(-0.25 * QV::TILE_WIDTH), 0.0f, static_cast<float>(-0.45 * QV::TILE_HEIGHT));
   const std::optional<glm::vec2> screen = screen_point(game, dynamic_cast<const platform::Control*>(get_parent()), at);
-  if (!screen) return;
-  set_position({std::round(screen->x), std::round(screen->y)});
+  if (!screen) return false;
+  anchor_ = {std::round(screen->x), std::round(screen->y)};
+  set_position(anchor_);
   if (const QVTile* tile = u->get_tile(); tile != nullptr && game->get_arena() != nullptr) {
     set_z_index(game->get_arena()->get_map_height() - tile->y + tile->x);
   }
+  return true;
 }
 
 void QuickInfo::_process(double /*delta*/) {
@@ -259,7 +263,8 @@ void QuickInfo::_process(double /*delta*/) {
     return;
   }
   if (!bound_) bind();
-  else place();
+  // In the match's layer the layer places its badges together.
+  else if (dynamic_cast<const QuickInfoLayer*>(get_parent()) == nullptr) place();
 }
 
 // --- QuickInfoLayer ---
@@ -267,6 +272,41 @@ void QuickInfo::_process(double /*delta*/) {
 QuickInfoLayer::QuickInfoLayer(Game& game) : platform::Control("QuickInfo"), game_(&game) {
   set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
   set_mouse_filter(platform::MouseFilter::Ignore);
+  set_process(true);
+}
+
+void QuickInfoLayer::_process(double /*delta*/) { place_badges(); }
+
+void QuickInfoLayer::place_badges() {
+  std::vector<QuickInfo*> shown;
+  for (platform::Node* child : get_children()) {
+    auto* badge = dynamic_cast<QuickInfo*>(child);
+    if (badge != nullptr && badge->is_visible() && !badge->is_queued_for_deletion() && badge->place())
+      shown.push_back(badge);
+  }
+  // From the top of the screen down, left to right: each badge goes below any badge placed before
+  // it that it would cover.
+  std::sort(shown.begin(), shown.end(), [](const QuickInfo* a, const QuickInfo* b) {
+    const glm::vec2 pa = a->get_anchor();
+    const glm::vec2 pb = b->get_anchor();
+    return pa.y != pb.y ? pa.y < pb.y : pa.x < pb.x;
+  });
+  std::vector<platform::Rect2> placed;
+  placed.reserve(shown.size());
+  for (QuickInfo* badge : shown) {
+    const glm::vec2 size = badge->get_size();
+    glm::vec2 at = badge->get_anchor();
+    for (std::size_t tries = 0; tries <= placed.size(); ++tries) {
+      const platform::Rect2 mine{at, size};
+      const auto hit = std::find_if(placed.begin(), placed.end(), [&](const platform::Rect2& r) { return r.intersects(mine); });
+      if (hit == placed.end()) break;
+      const float below = hit->position.y + hit->size.y + 1.0f;
+      if (below - badge->get_anchor().y > MAX_SHIFT) break;
+      at.y = below;
+    }
+    badge->set_position(at);
+    placed.push_back({at, size});
+  }
 }
 
 void QuickInfoLayer::attach(Unit& unit) {

@@ -71,8 +71,10 @@ class QuickInfo : public platform::Control {
   void update_strength();
   void update_icons();
   void update_build();
-  // Puts the badge over its unit (nothing without a camera or a unit).
-  void place();
+  // Puts the badge over its unit (nothing without a camera or a unit): at its anchor, the
+  // projection of a point at the top left of the unit's tile. False when it could not be placed.
+  bool place();
+  glm::vec2 get_anchor() const { return anchor_; }
 
  protected:
   void _enter_tree() override;
@@ -83,6 +85,7 @@ class QuickInfo : public platform::Control {
   void bind();
   void fit_to_unit();
   bool bound_ = false;
+  glm::vec2 anchor_{0.0f, 0.0f};
 };
 
 // The strength ring's tint: strength over maximum up to 0.2 red, up to 0.5 orange, up to 0.8
@@ -101,6 +104,13 @@ class QuickInfoLayer : public platform::Control {
   void detach(const Unit& unit);
   QuickInfo* get(const Unit& unit) const;
   void show(const Unit& unit, bool shown);
+  // Places every shown badge at its anchor, then moves down those that would lie over a badge
+  // above them (by at most MAX_SHIFT), so that badges of neighbouring units stay apart.
+  void place_badges();
+  static constexpr float MAX_SHIFT = 48.0f;
+
+ protected:
+  void _process(double delta) override;
 
  private:
   Game* game_;

@@ -122,6 +122,10 @@ void TileDetails::set_window_background(bool highlight) {
   set_background(QV::get_window_background_style(highlight, theme).path());
 }
 
+platform::Color TileDetails::window_fill() const {
+  return window_fill_color(highlighted_, litSet == IconSet::Dark ? Opts::THEME_DARK : Opts::THEME_LIGHT);
+}
+
 void TileDetails::set_tile(QVTile* tile) {
   if (tile == current_tile) {
     if (tile == nullptr) set_window_background(false);
@@ -186,7 +190,8 @@ void TileDetails::set_selection_display(QVTile& tile) {
     show_strength(*unit);
     const Player* owner = unit->get_player();
     playerHandle->set_text(owner ? owner->handle : std::string());
-    playerHandle->set_font_color(QV::get_player_color(owner ? owner->color : -1));
+    // The owner's colour, in a shade that reads on the window.
+    playerHandle->set_font_color(readable_on(QV::get_player_color(owner ? owner->color : -1), window_fill()));
     if (own && unit->get_max_mpa() > 0) {
       mpaIndicator->set_text(std::to_string(unit->get_mpa()));
       mpaFrame->show();
@@ -200,7 +205,7 @@ void TileDetails::set_selection_display(QVTile& tile) {
     return;
   }
   playerHandle->set_text("---");
-  playerHandle->set_font_color(BLACK);
+  playerHandle->set_font_color(readable_on(BLACK, window_fill()));
   unitIcon->hide();
   strengthFrame->hide();
   mpaFrame->hide();
@@ -247,7 +252,7 @@ void TileDetails::clear_selection_display() {
   envIcon->hide();
   unitIcon->hide();
   playerHandle->set_text("---");
-  playerHandle->set_font_color(BLACK);
+  playerHandle->set_font_color(readable_on(BLACK, window_fill()));
   strengthIndicator->set_text("10");
   strengthFrame->hide();
   defenseIndicator->set_value(0.0);

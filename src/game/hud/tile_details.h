@@ -73,6 +73,8 @@ class TileDetails : public PanelContainer_Themeable {
   void show_strength(const Unit& unit);
   void show_build(const CommandStation& station);
   void set_window_background(bool highlight);
+  // The fill of the window's background now.
+  platform::Color window_fill() const;
   void set_icon(platform::TextureRect* icon, std::string_view kind, bool lit);
   void all_icons_grey();
   void zoom_to_selection();

@@ -38,8 +38,15 @@ TurnIndicator::~TurnIndicator() = default;
 void TurnIndicator::set_player(const Player& player) {
   const platform::Color colour = QV::get_player_color(player.color);
   label->set_text(player.handle);
-  label->set_font_color(colour);
+  // The faction's colour, in a shade that reads on the banner.
+  label->set_font_color(readable_on(colour, window_fill_color(false, interface_theme())));
   wipeColor_ = colour;
+}
+
+void TurnIndicator::place_at(const platform::Rect2& rect) {
+  set_anchors_and_offsets_preset(platform::LayoutPreset::TopLeft);
+  set_custom_minimum_size(rect.size);
+  set_offsets(rect.position.x, rect.position.y, rect.position.x + rect.size.x, rect.position.y + rect.size.y);
 }
 
 void TurnIndicator::change_theme(int oldTheme, int newTheme) {
@@ -78,7 +85,7 @@ void TurnIndicator::launch(platform::Control& parent) {
   if (get_parent() != &parent) return;
   update_layout();
   std::unique_ptr<ControlTrans_Blinds> blinds = make_blinds();
-  blinds->set_control(this, &parent, get_index(), WIDTH, HEIGHT);
+  blinds->set_control(this, &parent, get_index(), get_size().x, get_size().y);
   play(std::move(blinds));
 }
 
@@ -96,7 +103,8 @@ std::unique_ptr<TurnIndicator> TurnIndicator::copy() const {
   banner->label->set_font_color(label->get_color("font_color"));
   banner->wipeColor_ = wipeColor_;
   banner->change_theme(theme_, theme_);
-  banner->set_size({WIDTH, HEIGHT});
+  banner->set_custom_minimum_size(get_custom_minimum_size());
+  banner->set_size(get_size());
   return banner;
 }
 
@@ -117,8 +125,8 @@ void TurnIndicator::next_player(const Player& player) {
   set_player(player);
   update_layout();
   std::unique_ptr<ControlTrans_Blinds> blinds = make_blinds();
-  blinds->set_control(this, parent, get_index(), WIDTH, HEIGHT);
-  blinds->set_from_control(std::move(previous), WIDTH, HEIGHT);
+  blinds->set_control(this, parent, get_index(), get_size().x, get_size().y);
+  blinds->set_from_control(std::move(previous), get_size().x, get_size().y);
   play(std::move(blinds));
   // The first frame already shows the wipe.
   if (ControlTrans_Blinds* running = anim.get()) running->frame_step(0.00001);
@@ -138,7 +146,7 @@ void TurnIndicator::finish() {
   blinds->reattach = false;
   blinds->freeOnEnd = true;
   blinds->set_reverse(true);
-  blinds->set_control(this, parent, get_index(), WIDTH, HEIGHT);
+  blinds->set_control(this, parent, get_index(), get_size().x, get_size().y);
   play(std::move(blinds));
   if (ControlTrans_Blinds* running = anim.get()) running->frame_step(0.00001);
 }

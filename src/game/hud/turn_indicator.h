@@ -34,6 +34,8 @@ class TurnIndicator : public PanelContainer_Themeable {
   bool animating = true;
   bool finishing = false;
 
+  // Stands at this place and size (its wipes take its own size).
+  void place_at(const platform::Rect2& rect);
   // Shows the faction's handle in its colour and sets the colour of the next wipe.
   void set_player(const Player& player);
   const std::string& get_handle() const { return label->get_text(); }

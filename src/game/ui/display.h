@@ -16,6 +16,8 @@ class Display {
   virtual OptsVector2i render_size() const = 0;
   // The size of the window itself (outside full screen, the size it is shown at).
   virtual OptsVector2i window_size() const = 0;
+  // The size of the screen the window is on.
+  virtual OptsVector2i screen_size() const = 0;
   virtual void set_fullscreen(bool on) = 0;
   virtual void set_render_size(OptsVector2i size) = 0;
   // The next screen-resize notice (once) sets the render size to `size`.
@@ -32,6 +34,7 @@ class NullDisplay : public Display {
   bool is_fullscreen() const override { return fullscreen_; }
   OptsVector2i render_size() const override { return size_; }
   OptsVector2i window_size() const override { return window_; }
+  OptsVector2i screen_size() const override { return window_; }
   void set_fullscreen(bool on) override;
   void set_render_size(OptsVector2i size) override { size_ = size; }
   void set_render_size_on_next_resize(OptsVector2i size) override { pending_ = size; }

@@ -132,7 +132,8 @@ void MainMenu::_quit() {
   MessageDialog* box = message(platform::tr("message_quit"), platform::tr("label_quit"));
   if (!box) return;
   platform::Weak<platform::Control> weak(box);
-  box->set_positive_button(MethodRef(this, "quit_game", &MainMenu::quit_game), MessageDialog::default_okay_text());
+  // The same question as the in-game menu's, answered with the same words.
+  box->set_positive_button(MethodRef(this, "quit_game", &MainMenu::quit_game), platform::tr("label_yes"));
   box->set_negative_button(MethodRef(this, "close_dialog",
                                      [this, weak](const MethodArgs&) {
                                        if (platform::Control* d = weak.get()) close_dialog(d);

@@ -2,6 +2,7 @@
 
 #include "game/foundation/qv.h"
 #include "platform/core/scene_tree.h"
+#include "platform/ui/lists.h"
 
 namespace qv {
 
@@ -112,10 +113,28 @@ void MenuWindow::close() {
   ControlTransition::play_owned(std::move(outAnim));
 }
 
+bool has_open_list(const platform::Node& node) {
+  for (const platform::Node* child : node.get_children()) {
+    if (const auto* list = dynamic_cast<const platform::PopupList*>(child); list && list->is_open()) return true;
+    if (has_open_list(*child)) return true;
+  }
+  return false;
+}
+
 void MenuWindow::_input(const platform::InputEvent& event) {
-  if (disabled_ || animating || closing_) return;
   platform::SceneTree* tree = get_tree();
-  if (!tree || !tree->get_input().event_is_action_released(event, "ui_cancel")) return;
+  if (!tree) return;
+  const platform::Input& input = tree->get_input();
+  // The key closes the window only when it went down over the window itself: a press that closes
+  // an open drop-down list is that list's, and so is its release.
+  if (input.event_is_action_pressed(event, "ui_cancel")) {
+    cancelArmed_ = !has_open_list(*this);
+    return;
+  }
+  if (!input.event_is_action_released(event, "ui_cancel")) return;
+  const bool armed = cancelArmed_;
+  cancelArmed_ = false;
+  if (!armed || disabled_ || animating || closing_) return;
   tree->set_input_as_handled();
   close();
 }

@@ -46,6 +46,9 @@ class MenuHost : public DialogHost {
   void set_host_disabled(bool disabled) override { set_disabled(disabled); }
 };
 
+// Whether a drop-down list below the node is open.
+bool has_open_list(const platform::Node& node);
+
 // A window that a menu host opens: a themed panel with an intro transition child (played on start),
 // an outro made from it, and its host button, pressed while the window is open.
 class MenuWindow : public PanelContainer_Themeable {
@@ -80,6 +83,7 @@ class MenuWindow : public PanelContainer_Themeable {
  private:
   bool disabled_ = false;
   bool closing_ = false;
+  bool cancelArmed_ = false;
 };
 
 }  // namespace qv

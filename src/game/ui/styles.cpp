@@ -45,15 +45,27 @@ platform::StyleBoxRef nine_patch(Color edge, Color fill, int border, bool glow, 
   return box;
 }
 
+constexpr Color WINDOW_BLUE_FILL{0.86f, 0.91f, 0.98f, 1.0f};
+constexpr Color WINDOW_YELLOW_FILL{0.99f, 0.95f, 0.82f, 1.0f};
+constexpr Color WINDOW_DARK_GREEN_FILL{0.05f, 0.13f, 0.09f, 1.0f};
+constexpr Color WINDOW_DARK_YELLOW_FILL{0.15f, 0.12f, 0.03f, 1.0f};
+
+float channel_luminance(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+float luminance(Color c) {
+  return 0.2126f * channel_luminance(c.r) + 0.7152f * channel_luminance(c.g) + 0.0722f * channel_luminance(c.b);
+}
+float contrast(float a, float b) { return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f); }
+
 platform::StyleLibrary make_styles() {
   platform::StyleLibrary lib;
-  lib.add("styles/window/window_blue", nine_patch({0.25f, 0.5f, 1.0f, 1.0f}, {0.86f, 0.91f, 0.98f, 0.96f}, 3, false, 14.0f));
-  lib.add("styles/window/window_yellow", nine_patch({1.0f, 0.78f, 0.1f, 1.0f}, {0.99f, 0.95f, 0.82f, 0.96f}, 3, false, 14.0f));
-  lib.add("styles/window/window_dark_green", nine_patch({0.2f, 0.7f, 0.42f, 1.0f}, {0.05f, 0.13f, 0.09f, 0.95f}, 3, false, 14.0f));
-  // The music player's panels, opaque so that nothing of the board shows through.
-  lib.add("styles/window/MusicPlayer", nine_patch({0.25f, 0.5f, 1.0f, 1.0f}, {0.86f, 0.91f, 0.98f, 1.0f}, 3, false, 10.0f));
-  lib.add("styles/window/MusicPlayer_Dark", nine_patch({0.2f, 0.7f, 0.42f, 1.0f}, {0.05f, 0.13f, 0.09f, 1.0f}, 3, false, 10.0f));
-  lib.add("styles/window/window_dark_yellow", nine_patch({0.95f, 0.75f, 0.1f, 1.0f}, {0.15f, 0.12f, 0.03f, 0.95f}, 3, false, 14.0f));
+  // Windows are opaque: nothing of the board, its badges or the menus behind shows through.
+  lib.add("styles/window/window_blue", nine_patch({0.25f, 0.5f, 1.0f, 1.0f}, WINDOW_BLUE_FILL, 3, false, 14.0f));
+  lib.add("styles/window/window_yellow", nine_patch({1.0f, 0.78f, 0.1f, 1.0f}, WINDOW_YELLOW_FILL, 3, false, 14.0f));
+  lib.add("styles/window/window_dark_green", nine_patch({0.2f, 0.7f, 0.42f, 1.0f}, WINDOW_DARK_GREEN_FILL, 3, false, 14.0f));
+  lib.add("styles/window/window_dark_yellow", nine_patch({0.95f, 0.75f, 0.1f, 1.0f}, WINDOW_DARK_YELLOW_FILL, 3, false, 14.0f));
+  // The music player's panels.
+  lib.add("styles/window/MusicPlayer", nine_patch({0.25f, 0.5f, 1.0f, 1.0f}, WINDOW_BLUE_FILL, 3, false, 10.0f));
+  lib.add("styles/window/MusicPlayer_Dark", nine_patch({0.2f, 0.7f, 0.42f, 1.0f}, WINDOW_DARK_GREEN_FILL, 3, false, 10.0f));
   const struct {
     const char* name;
     Color color;
@@ -83,6 +95,30 @@ const platform::StyleLibrary& game_styles() {
   return lib;
 }
 
+platform::Color window_fill_color(bool highlight, int theme) {
+  if (theme == Opts::THEME_DARK) return highlight ? WINDOW_DARK_YELLOW_FILL : WINDOW_DARK_GREEN_FILL;
+  return highlight ? WINDOW_YELLOW_FILL : WINDOW_BLUE_FILL;
+}
+
+platform::Color readable_on(platform::Color text, platform::Color background, float ratio) {
+  const float behind = luminance(background);
+  // Towards black on a light background, towards white on a dark one, in small steps.
+  const bool darken = behind > 0.18f;
+  Color c = text;
+  for (int step = 0; step < 40 && contrast(luminance(c), behind) < ratio; ++step) {
+    if (darken) {
+      c.r *= 0.9f;
+      c.g *= 0.9f;
+      c.b *= 0.9f;
+    } else {
+      c.r += (1.0f - c.r) * 0.1f;
+      c.g += (1.0f - c.g) * 0.1f;
+      c.b += (1.0f - c.b) * 0.1f;
+    }
+  }
+  return c;
+}
+
 void set_interface_opts(Opts* opts) { opts_slot() = opts; }
 Opts* interface_opts() { return opts_slot(); }
 int interface_theme() { return opts_slot() ? opts_slot()->theme() : Opts::THEME_LIGHT; }
@@ -90,7 +126,11 @@ int interface_theme() { return opts_slot() ? opts_slot()->theme() : Opts::THEME_
 void apply_interface_theme(platform::Gui& gui, int oldTheme, int newTheme) {
   gui.set_theme(newTheme == Opts::THEME_DARK ? platform::Theme::make_dark(gui.server())
                                              : platform::Theme::make_light(gui.server()));
-  gui.tree().for_each_in_group("interface_themeable", [&](platform::Node& node) {
+  restyle_themeables(gui.tree(), oldTheme, newTheme);
+}
+
+void restyle_themeables(platform::SceneTree& tree, int oldTheme, int newTheme) {
+  tree.for_each_in_group("interface_themeable", [&](platform::Node& node) {
     if (auto* panel = dynamic_cast<PanelContainer_Themeable*>(&node)) panel->change_theme(oldTheme, newTheme);
     else if (auto* listener = dynamic_cast<ThemeChangeListener*>(&node)) listener->change_theme(oldTheme, newTheme);
   });

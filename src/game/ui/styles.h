@@ -3,6 +3,10 @@
 #include "platform/ui/gui.h"
 #include "platform/ui/theme.h"
 
+namespace platform {
+class SceneTree;
+}
+
 namespace qv {
 
 class Opts;
@@ -12,6 +16,12 @@ class Opts;
 // and the frame buttons ("styles/button/frame/framebutton_<colour>" and "..._glow" for blue, purple,
 // yellow, green, orange, red, gray and cyan). All are nine-patches over pictures made in code.
 const platform::StyleLibrary& game_styles();
+
+// The fill of a window background style (the colour text on it stands on).
+platform::Color window_fill_color(bool highlight, int theme);
+// The colour, or a darker (on light backgrounds) or lighter (on dark ones) shade of it, that stands
+// out from the background by a contrast ratio of at least `ratio` (readable text).
+platform::Color readable_on(platform::Color text, platform::Color background, float ratio = 4.5f);
 
 // The settings the interface reads (the theme, the tutorial switch); null until set at start-up.
 void set_interface_opts(Opts* opts);
@@ -29,5 +39,7 @@ class ThemeChangeListener {
 
 // Gives the Gui the look of the theme and restyles every member of "interface_themeable".
 void apply_interface_theme(platform::Gui& gui, int oldTheme, int newTheme);
+// Restyles every member of "interface_themeable" in the tree.
+void restyle_themeables(platform::SceneTree& tree, int oldTheme, int newTheme);
 
 }  // namespace qv

@@ -20,6 +20,16 @@ struct Rect2 {
   bool has_point(glm::vec2 p) const {
     return p.x >= position.x && p.y >= position.y && p.x < position.x + size.x && p.y < position.y + size.y;
   }
+  // Whether the two share any area (touching edges do not count).
+  bool intersects(const Rect2& other) const {
+    return position.x < other.position.x + other.size.x && other.position.x < position.x + size.x &&
+           position.y < other.position.y + other.size.y && other.position.y < position.y + size.y;
+  }
+  // Whether `other` lies wholly inside.
+  bool encloses(const Rect2& other) const {
+    return other.position.x >= position.x && other.position.y >= position.y &&
+           other.position.x + other.size.x <= position.x + size.x && other.position.y + other.size.y <= position.y + size.y;
+  }
   friend bool operator==(const Rect2&, const Rect2&) = default;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/render/rendering_server.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cmath>
 
@@ -71,6 +73,11 @@ NullCanvas& null_canvas() {
 }
 
 }  // namespace
+
+std::uint64_t RenderingServer::next_serial() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
 
 Canvas& NullRenderingServer::get_canvas() { return null_canvas(); }
 

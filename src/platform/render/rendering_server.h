@@ -3,6 +3,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <memory>
@@ -29,6 +30,10 @@ inline constexpr Color DEFAULT_CLEAR_COLOR{0.05f, 0.06f, 0.10f, 1.0f};
 class RenderingServer {
  public:
   virtual ~RenderingServer() = default;
+
+  // Tells renderers apart for the whole run, also one made where a freed one stood (what was made
+  // for a renderer must not be taken for what its successor made).
+  std::uint64_t get_serial() const { return serial_; }
 
   // The colour every frame starts with.
   void set_clear_color(Color color) { clearColor_ = color; }
@@ -101,6 +106,9 @@ class RenderingServer {
   glm::ivec2 frameSize_{0, 0};
 
  private:
+  static std::uint64_t next_serial();
+
+  std::uint64_t serial_ = next_serial();
   Color clearColor_ = DEFAULT_CLEAR_COLOR;
   Camera3D camera_;
   std::vector<MeshDraw> meshDraws_;

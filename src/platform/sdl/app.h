@@ -5,6 +5,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include <glm/vec2.hpp>
 
 #include "platform/core/frame_times.h"
 #include "platform/core/scene_tree.h"
@@ -44,6 +47,27 @@ class App {
   using FrameDrawer = std::function<void(platform::RenderingServer& rendering, int width, int height)>;
   void set_frame_drawer(FrameDrawer drawer) { drawer_ = std::move(drawer); }
 
+  // --- the window ---
+  // The size of the screen the window is on (its display's desktop mode), in screen units.
+  glm::ivec2 screen_size() const;
+  bool is_fullscreen() const;
+  // Full screen covers the whole display at the display's own mode. Leaving it gives the window
+  // back the size and place it had before.
+  void set_fullscreen(bool on);
+  // The window's size outside full screen: its size now, or in full screen the size it returns to.
+  glm::ivec2 window_size() const;
+  void set_window_size(glm::ivec2 size);
+  // Frames are drawn at the window's drawable size, or at a size of their own: such frames are
+  // scaled into the window keeping their shape (with black bars where the shapes differ). Either
+  // way the mouse and touch positions the tree gets are in the frame's pixels.
+  void set_render_size(std::optional<glm::ivec2> size) { renderSize_ = size; }
+  glm::ivec2 render_size() const;
+  // The window's drawable size in pixels.
+  glm::ivec2 drawable_size() const;
+  // Runs at the start of a frame when the window's size has changed since the last frame, and
+  // once after each change of the window mode, whether the size changed or not.
+  void set_resize_handler(std::function<void()> handler) { resizeHandler_ = std::move(handler); }
+
   bool quit_requested() const { return quitRequested_; }
   int frames_drawn() const { return framesDrawn_; }
   bool screenshot_failed() const { return screenshotFailed_; }
@@ -68,6 +92,17 @@ class App {
 
   void handle_events();
   void handle_event(const SDL_Event& event);
+  // Where the frame lies in the window, in the window's units: x, y, width, height; none when
+  // the window's units are the frame's pixels.
+  struct FrameRect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+  };
+  std::optional<FrameRect> frame_in_window() const;
+  // The event with its positions moved from the window's units into the frame's pixels.
+  static SDL_Event to_frame(const SDL_Event& event, const FrameRect& placed, glm::ivec2 frame, glm::ivec2 units);
   void write_screenshot();
 
   AppOptions options_;
@@ -83,6 +118,12 @@ class App {
   InputTranslator input_;
   FramePacer pacer_;
   FrameDrawer drawer_;
+  std::function<void()> resizeHandler_;
+  std::optional<glm::ivec2> renderSize_;
+  // Where the window was, and how big, before it went full screen.
+  glm::ivec2 windowedSize_{0, 0};
+  glm::ivec2 windowedPosition_{0, 0};
+  bool resizeNoticeDue_ = false;
 
   FramePacer::Clock::time_point startTime_;
   FramePacer::Clock::time_point lastFrameStart_{};

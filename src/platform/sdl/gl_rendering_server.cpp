@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -62,6 +63,7 @@ GlRenderingServer::GlRenderingServer() : life_(std::make_shared<bool>(true)) {
 }
 
 GlRenderingServer::~GlRenderingServer() {
+  free_scaled_frame();
   for (auto& [key, gpu] : meshes_) release(gpu);
   canvas_.reset();
   targetCanvas_.reset();
@@ -126,7 +128,10 @@ void GlRenderingServer::begin_frame(int width, int height) {
       if (const platform::RenderTarget::Pass pass = target->take_pass(); pass.draw) draw_target(*target, pass.clear);
     }
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  offscreen_ = windowWidth_ > 0 && windowHeight_ > 0 && width_ > 0 && height_ > 0 &&
+               (width_ != windowWidth_ || height_ != windowHeight_);
+  if (offscreen_) make_scaled_frame(width_, height_);
+  glBindFramebuffer(GL_FRAMEBUFFER, frame_framebuffer());
   const platform::Color color = get_clear_color();
   glViewport(0, 0, width_, height_);
   glDepthMask(GL_TRUE);
@@ -372,14 +377,79 @@ platform::Image GlRenderingServer::screenshot() {
   if (width_ == 0 || height_ == 0) return {};
   while (glGetError() != GL_NO_ERROR) {
   }  // forget errors of earlier calls
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glReadBuffer(GL_BACK);
+  glBindFramebuffer(GL_FRAMEBUFFER, frame_framebuffer());
+  glReadBuffer(offscreen_ ? GL_COLOR_ATTACHMENT0 : GL_BACK);
   platform::Image image = read_pixels(width_, height_, true, true);
   if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
     platform::log_format("Screenshot: reading the frame failed (GL error 0x%x)", error);
     return {};
   }
   return image;
+}
+
+void GlRenderingServer::set_window_size(int width, int height) {
+  windowWidth_ = std::max(width, 0);
+  windowHeight_ = std::max(height, 0);
+}
+
+GlRenderingServer::Placement GlRenderingServer::place_frame(int frameWidth, int frameHeight, int windowWidth,
+                                                            int windowHeight) {
+  if (frameWidth <= 0 || frameHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) return {};
+  // The largest size of the frame's shape that fits the window, centred.
+  const double scale = std::min(static_cast<double>(windowWidth) / frameWidth,
+                                static_cast<double>(windowHeight) / frameHeight);
+  Placement placed;
+  placed.width = std::clamp(static_cast<int>(std::lround(frameWidth * scale)), 1, windowWidth);
+  placed.height = std::clamp(static_cast<int>(std::lround(frameHeight * scale)), 1, windowHeight);
+  placed.x = (windowWidth - placed.width) / 2;
+  placed.y = (windowHeight - placed.height) / 2;
+  return placed;
+}
+
+void GlRenderingServer::present() {
+  if (!offscreen_) return;
+  const Placement placed = place_frame(width_, height_, windowWidth_, windowHeight_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFrame_.framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glViewport(0, 0, windowWidth_, windowHeight_);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  // GL counts rows from the bottom.
+  const int bottom = windowHeight_ - placed.y - placed.height;
+  glBlitFramebuffer(0, 0, width_, height_, placed.x, bottom, placed.x + placed.width, bottom + placed.height,
+                    GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderingServer::make_scaled_frame(int width, int height) {
+  if (scaledFrame_.framebuffer != 0 && scaledFrame_.width == width && scaledFrame_.height == height) return;
+  free_scaled_frame();
+  ScaledFrame& f = scaledFrame_;
+  f.width = width;
+  f.height = height;
+  glGenRenderbuffers(1, &f.color);
+  glBindRenderbuffer(GL_RENDERBUFFER, f.color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glGenRenderbuffers(1, &f.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, f.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glGenFramebuffers(1, &f.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, f.framebuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, f.color);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, f.depth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    platform::log_format("The %dx%d frame is incomplete", width, height);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderingServer::free_scaled_frame() {
+  ScaledFrame& f = scaledFrame_;
+  if (f.framebuffer != 0) glDeleteFramebuffers(1, &f.framebuffer);
+  if (f.color != 0) glDeleteRenderbuffers(1, &f.color);
+  if (f.depth != 0) glDeleteRenderbuffers(1, &f.depth);
+  f = {};
 }
 
 }  // namespace platform::sdl

@@ -26,8 +26,24 @@ class GlRenderingServer final : public platform::RenderingServer {
 
   void begin_frame(int width, int height) override;
   void end_frame() override;
-  // Reads the back buffer, so it must run before the swap (the front buffer may read black).
+  // Reads the frame, so it must run before present() and the swap (the front buffer may read black).
   platform::Image screenshot() override;
+
+  // The size of the window's drawable in pixels. A frame of another size is drawn off screen, and
+  // present() scales it into the window keeping its shape, with black bars where the shapes differ.
+  // 0 x 0 (the default) draws every frame straight into the window.
+  void set_window_size(int width, int height);
+  // Puts a frame drawn off screen into the window's back buffer; nothing for a frame drawn there.
+  void present();
+  // Where the frame lies in the window's drawable after present(): x, y (from the top left), width
+  // and height in pixels.
+  struct Placement {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+  };
+  static Placement place_frame(int frameWidth, int frameHeight, int windowWidth, int windowHeight);
 
   platform::Canvas& get_canvas() override { return *canvas_; }
   platform::TextureRef create_texture(const platform::Image& image, bool filter, bool repeat) override;
@@ -45,6 +61,10 @@ class GlRenderingServer final : public platform::RenderingServer {
   static void release(GlMesh& gpu);
   void draw_target(GlRenderTarget& target, bool clear);
   int draw_meshes();
+  // The framebuffer the current frame is drawn into: the window's (0) or the off-screen frame's.
+  GLuint frame_framebuffer() const { return offscreen_ ? scaledFrame_.framebuffer : 0; }
+  void make_scaled_frame(int width, int height);
+  void free_scaled_frame();
 
   ContextLife life_;
   GLuint white_ = 0;
@@ -57,6 +77,18 @@ class GlRenderingServer final : public platform::RenderingServer {
   std::uint64_t frame_ = 0;
   int width_ = 0;
   int height_ = 0;
+  int windowWidth_ = 0;
+  int windowHeight_ = 0;
+  // A frame of another size than the window: colour and depth of its own.
+  struct ScaledFrame {
+    GLuint framebuffer = 0;
+    GLuint color = 0;
+    GLuint depth = 0;
+    int width = 0;
+    int height = 0;
+  };
+  ScaledFrame scaledFrame_;
+  bool offscreen_ = false;
 };
 
 }  // namespace platform::sdl

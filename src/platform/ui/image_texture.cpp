@@ -30,9 +30,9 @@ int ImageTexture::get_height() const {
 }
 
 const TextureRef& ImageTexture::texture(RenderingServer& server) const {
-  if (hasImage_ && (!texture_ || madeBy_ != &server)) {
+  if (hasImage_ && (!texture_ || madeBy_ != server.get_serial())) {
     texture_ = server.create_texture(image_, filter_, repeat_ != Repeat::None);
-    madeBy_ = &server;
+    madeBy_ = server.get_serial();
   }
   return texture_;
 }

@@ -2,6 +2,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/render/canvas.h"
@@ -48,7 +49,7 @@ class ImageTexture {
   bool filter_ = true;
   Repeat repeat_ = Repeat::None;
   mutable TextureRef texture_;
-  mutable const RenderingServer* madeBy_ = nullptr;
+  mutable std::uint64_t madeBy_ = 0;  // the serial of the renderer that made texture_
 };
 
 using ImageTextureRef = std::shared_ptr<const ImageTexture>;

@@ -161,11 +161,11 @@ std::shared_ptr<Theme> make_theme(RenderingServer& server, const Palette& p) {
 std::shared_ptr<Theme> Theme::make_light(RenderingServer& server) {
   Palette p;
   p.text = {0.08f, 0.10f, 0.16f, 1.0f};
-  p.textDisabled = {0.45f, 0.47f, 0.52f, 1.0f};
+  p.textDisabled = {0.30f, 0.32f, 0.36f, 1.0f};
   p.textHover = {0.0f, 0.20f, 0.45f, 1.0f};
   p.textPressed = {0.0f, 0.10f, 0.30f, 1.0f};
   p.outline = {1.0f, 1.0f, 1.0f, 1.0f};
-  p.panel = {0.85f, 0.90f, 0.97f, 0.95f};
+  p.panel = {0.85f, 0.90f, 0.97f, 1.0f};
   p.panelBorder = {0.25f, 0.45f, 0.85f, 1.0f};
   p.button = {0.93f, 0.95f, 0.99f, 1.0f};
   p.buttonHover = {0.80f, 0.88f, 1.0f, 1.0f};
@@ -181,11 +181,11 @@ std::shared_ptr<Theme> Theme::make_light(RenderingServer& server) {
 std::shared_ptr<Theme> Theme::make_dark(RenderingServer& server) {
   Palette p;
   p.text = {0.88f, 0.95f, 0.90f, 1.0f};
-  p.textDisabled = {0.45f, 0.52f, 0.48f, 1.0f};
+  p.textDisabled = {0.55f, 0.62f, 0.58f, 1.0f};
   p.textHover = {1.0f, 1.0f, 0.75f, 1.0f};
   p.textPressed = {1.0f, 0.85f, 0.40f, 1.0f};
   p.outline = {0.0f, 0.0f, 0.0f, 1.0f};
-  p.panel = {0.06f, 0.14f, 0.10f, 0.95f};
+  p.panel = {0.06f, 0.14f, 0.10f, 1.0f};
   p.panelBorder = {0.20f, 0.65f, 0.40f, 1.0f};
   p.button = {0.10f, 0.20f, 0.15f, 1.0f};
   p.buttonHover = {0.15f, 0.32f, 0.22f, 1.0f};

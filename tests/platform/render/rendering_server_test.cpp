@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <new>
+
+#include "platform/ui/image_texture.h"
 
 namespace {
 
@@ -40,3 +43,19 @@ TEST(NullRenderingServer, ScreenshotsAreFramesOfTheClearColour) {
 }
 
 }  // namespace
+
+// A picture's texture belongs to the renderer that made it: a renderer made where a freed one
+// stood (as the allocator often places it) makes its own, rather than drawing the old renderer's,
+// whose texture names the new device may have given to other textures.
+TEST(ImageTexture, ARendererMadeWhereAFreedOneStoodMakesItsOwnTexture) {
+  const auto picture = platform::ImageTexture::from_image(platform::Image(2, 2));
+  alignas(platform::NullRenderingServer) unsigned char place[sizeof(platform::NullRenderingServer)];
+  auto* first = new (place) platform::NullRenderingServer();
+  const platform::TextureRef made = picture->texture(*first);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(picture->texture(*first), made) << "made once";
+  first->~NullRenderingServer();
+  auto* second = new (place) platform::NullRenderingServer();
+  EXPECT_NE(picture->texture(*second), made);
+  second->~NullRenderingServer();
+}

@@ -1,0 +1,91 @@
+// Both themes readable, on SDL's offscreen driver: every text of each window (the main menu, the
+// new-game, options, load and save windows, the message box; in a match the tile windows and the
+// build window) stands out from its own background by a contrast ratio of at least 4.5 : 1, in
+// the light and in the dark theme.
+//
+// With QV_TEST_IMAGES set to a folder, each window is written there as a PNG file to look at.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/foundation/opts.h"
+#include "game/hud/build_window.h"
+#include "game/hud/hud.h"
+#include "game/hud/tile_details.h"
+#include "game/match/command_station.h"
+#include "game/ui/dialogs.h"
+#include "game/ui/main_menu.h"
+#include "game/ui/styles.h"
+#include "window/hud_screen.h"
+#include "window/main_menu_window.h"
+#include "window/text_contrast.h"
+
+namespace {
+
+using qv::Opts;
+
+const char* theme_name(int theme) { return theme == Opts::THEME_DARK ? "dark" : "light"; }
+
+class FrontEndContrast : public qvtest::MainMenuWindowTest, public testing::WithParamInterface<int> {
+ protected:
+  void use_theme(int theme) { game_->settings().set_theme(theme); }  // the settings restyle the interface
+  void check(platform::Node& root, const std::string& name) {
+    const std::string where = name + "_" + theme_name(GetParam());
+    qvtest::expect_readable(root, [&](bool keep) { return frame(keep ? where.c_str() : nullptr); }, where);
+  }
+};
+
+TEST_P(FrontEndContrast, EveryWindowsTextIsReadable) {
+  use_theme(GetParam());
+  frames(420);  // the start-up intro and the title
+  check(*menu_->buttonColumn, "main_menu");
+  const struct {
+    platform::BaseButton* button;
+    const char* name;
+  } windows[] = {{menu_->button_new, "new_game"}, {menu_->button_options, "options"}, {menu_->button_load, "load_save"}};
+  for (const auto& w : windows) {
+    w.button->set_pressed(true);
+    frames(60);
+    ASSERT_NE(menu_->menu.get(), nullptr) << w.name;
+    check(*menu_->menu.get(), w.name);
+    menu_->menu->close();
+    frames(60);
+  }
+  menu_->_quit();
+  frames(40);
+  auto* box = menu_->dialogs->find_node_as<qv::MessageDialog>("MessageDialog");
+  ASSERT_NE(box, nullptr);
+  check(*box, "message_box");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothThemes, FrontEndContrast, testing::Values(Opts::THEME_LIGHT, Opts::THEME_DARK),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(theme_name(info.param)); });
+
+class MatchContrast : public testing::TestWithParam<int> {};
+
+TEST_P(MatchContrast, TheTileWindowsAndTheBuildWindowAreReadable) {
+  qvtest::HudScreen s(16, 12, {1280, 720}, 2, GetParam());
+  qv::HUD& hud = *s.hud;
+  auto& station = static_cast<qv::CommandStation&>(s.match.place(0, qv::QV::UNIT_COMMAND_STATION, 6, 6));
+  s.match.place(1, qv::QV::UNIT_AURORA, 7, 6);
+  s.frames(2);
+  hud.show_selected_tile(s.match.tile(6, 6));
+  hud.show_hovered_tile(s.match.tile(7, 6));
+  s.settle_ui();
+  const std::string theme = theme_name(GetParam());
+  for (qv::TileDetails* window : {hud.selectedTileDisplay, hud.hoveredTileDisplay}) {
+    const std::string where = std::string(window->get_name()) + "_" + theme;
+    qvtest::expect_readable(*window, [&](bool keep) { return s.frame(keep ? where : std::string()); }, where);
+  }
+  hud.launch_build_menu(&station);
+  s.settle_ui();
+  ASSERT_TRUE(hud.build_menu_open());
+  const std::string where = "build_window_" + theme;
+  qvtest::expect_readable(*hud.buildMenu.get(), [&](bool keep) { return s.frame(keep ? where : std::string()); }, where);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothThemes, MatchContrast, testing::Values(Opts::THEME_LIGHT, Opts::THEME_DARK),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(theme_name(info.param)); });
+
+}  // namespace
