@@ -16,6 +16,12 @@ CommandStation::CommandStation() : Unit("CommandStation") { type = QV::UNIT_COMM
 
 CommandStation::~CommandStation() = default;
 
+void CommandStation::found_on(QVTile& site) {
+  place_on(site);
+  calcBoundaries = true;
+  attacks = 0;
+}
+
 BuildItem* CommandStation::get_build() const { return buildQueue.empty() ? nullptr : buildQueue.front().get(); }
 
 void CommandStation::set_build(std::shared_ptr<BuildItem> item) {

@@ -156,11 +156,28 @@ std::unique_ptr<GhostUnit> Unit::get_ghost() const {
   return ghost;
 }
 
+void Unit::place_on(QVTile& site) {
+  if (onBoard_) throw std::logic_error("a unit on the board changes its tile only by moving");
+  tile = &site;
+}
+
 void Unit::set_strength(int value) {
   strength = std::clamp(value, 0, maxStrength);
   Game* game = get_game();
   if (game) game->hooks().quick_info_update_strength(*this);
   if (is_alive()) reset_tile_display();
+}
+
+void Unit::restore_state(const SavedState& saved) {
+  strength = std::clamp(saved.strength, 0, maxStrength);
+  moves = std::clamp(saved.moves, 0, 1);
+  attacks = std::clamp(saved.attacks, 0, 1);
+  mpa = std::clamp(saved.mpa, 0, get_max_mpa());
+  Game* game = get_game();
+  if (game) game->hooks().quick_info_update_strength(*this);
+  if (is_alive()) reset_tile_display();
+  update_button_state();
+  if (is_local()) game->hooks().quick_info_update_icons(*this);
 }
 
 int Unit::get_max_mpa() const {
@@ -227,8 +244,12 @@ std::vector<QVTile*> Unit::get_visible_range(QVTile* origin) const {
 }
 
 std::vector<QVTile*>& Unit::get_movement_range(std::vector<QVTile*>& tiles) const {
+  return get_movement_range(tiles, tile);
+}
+
+std::vector<QVTile*>& Unit::get_movement_range(std::vector<QVTile*>& tiles, QVTile* from) const {
   tiles.clear();
-  if (!tile || !player) return tiles;
+  if (!from || !player) return tiles;
   const int num = get_player_number();
   // The local player's rule; a computer-controlled local faction (headless matches) moves by the
   // computer players' rule.
@@ -243,8 +264,8 @@ std::vector<QVTile*>& Unit::get_movement_range(std::vector<QVTile*>& tiles) cons
   // appended anew, so that it is expanded again with the lower cost.
   MoveSearch& s = move_search();
   s.begin();
-  s.list.push_back({tile, 0.0, true});
-  s.mark(tile, 0);
+  s.list.push_back({from, 0.0, true});
+  s.mark(from, 0);
   for (std::size_t i = 0; i < s.list.size(); ++i) {
     if (!s.list[i].live) continue;
     const MoveSearch::Entry current = s.list[i];
