@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/generation/board_hosts.h"
-#include "game/generation/turn_snapshot.h"
+#include "game/match/turn_snapshot.h"
 #include "game/match/animations/unseen_play.h"
 #include "game/match/arena.h"
 #include "game/match/match_hooks.h"
