@@ -50,13 +50,13 @@ struct AttackEstimate {
 // into, whether the board may take input, the action bar of the selected unit, message boxes and
 // errors over the match, and the menu and end-turn keys. It holds no game rules of its own.
 //
-// Areas, children of this layer: "HUD" (the panel that holds the action bar and, later, the side
-// panel, tile windows and banners), "Popup_Game" (the build window and the debrief),
+// Areas, children of this layer: "HUD" (the panel that holds the tile windows of the selected and
+// the hovered tile, the side panel with the minimap, the music player, the turn banner, the action
+// bar and the end-of-match button), "Popup_Game" (the build window and the debrief),
 // "Dialog_Game" (modal dialogs; it stops the pointer only while a dialog is up), "GameMenu",
 // "CurtainArea" and "AttackPredictionDisplay".
 //
-// Windows that come later (side panel with minimap, tile windows, build window, turn banner,
-// in-game menu, debrief) are reached through the hooks named after them, which do nothing yet.
+// The match reaches these windows through the match hooks named after them (HudHooks below).
 class HUD : public platform::UiLayer,
             public DialogHost,
             public HudState,
@@ -199,8 +199,10 @@ class HUD : public platform::UiLayer,
   std::unique_ptr<BuildMenu> buildMenuHeld_;
 };
 
-// The HUD's side of the match root's seams: the action bar, the selection, disabling at the end of
-// the match. The calls for windows that come later do nothing.
+// The HUD's side of the match root's seams: the action bar and the selection, the build window,
+// the minimap, the side panel's end-turn button, the tile windows, the turn banner, the debrief,
+// the quick-info badges, the effects (through "FxControl") and the end-of-match analysis, and
+// disabling all of it at the end of the match.
 class HudHooks : public MatchHooks {
  public:
   explicit HudHooks(HUD& hud);
