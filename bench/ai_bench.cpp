@@ -11,7 +11,7 @@
 
 #include "ai/ai_fixture.h"
 #include "game/ai/ai_skirmish.h"
-#include "game/ai/headless_match.h"
+#include "game/generation/headless_match.h"
 #include "game/foundation/opts.h"
 
 namespace {

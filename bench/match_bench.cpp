@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/foundation/qv.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/match/game.h"
 #include "game/match/player.h"
 #include "game/match/territory_generator.h"

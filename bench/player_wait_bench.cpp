@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/ai/headless_match.h"
+#include "game/generation/headless_match.h"
 #include "game/foundation/opts.h"
 #include "game/generation/loader.h"
 #include "support/match_builder.h"

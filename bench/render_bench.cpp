@@ -19,7 +19,7 @@
 #include "game/board/camera_control.h"
 #include "game/board/grid_control.h"
 #include "game/board/star_control.h"
-#include "game/board/match_scene.h"
+#include "game/hud/match_scene.h"
 #include "game/foundation/opts.h"
 #include "game/match/game.h"
 #include "game/match/unit_models.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "support/board_fixture.h"
 #include "support/random_board.h"
 #include "support/search_reference.h"

@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "game/board/fx/menu_particles.h"
-#include "game/board/match_scene.h"
+#include "game/hud/match_scene.h"
 #include "game/foundation/audio.h"
 #include "game/foundation/music.h"
 #include "game/foundation/qvio.h"

@@ -4,7 +4,7 @@
 #include "game/ai/ai_logistics_tasks.h"
 #include "game/ai/ai_skirmish.h"
 #include "game/ai/ai_task.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/match/combat.h"
 #include "game/match/unit_table.h"
 

@@ -3,7 +3,7 @@
 #include "ai/ai_fixture.h"
 #include "game/ai/ai_task.h"
 #include "game/foundation/opts.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 
 using qv::QV;
 using aitest::AiMatch;

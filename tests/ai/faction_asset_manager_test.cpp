@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/ai_fixture.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 
 using qv::QV;
 using aitest::AiMatch;

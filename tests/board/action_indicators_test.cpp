@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/foundation/qv.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/match/arena.h"
 #include "support/board_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/board/board_view.h"
-#include "game/board/match_scene.h"
+#include "game/hud/match_scene.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
 #include "game/match/player.h"

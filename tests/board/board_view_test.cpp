@@ -10,7 +10,7 @@
 #include "game/board/asteroid_control.h"
 #include "game/board/camera_control.h"
 #include "game/board/grid_control.h"
-#include "game/board/match_scene.h"
+#include "game/hud/match_scene.h"
 #include "game/board/mouse_control.h"
 #include "game/board/resources.h"
 #include "game/board/star_control.h"

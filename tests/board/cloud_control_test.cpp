@@ -18,7 +18,7 @@
 #include "game/board/resources.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/match/arena.h"
 #include "game/match/game.h"
 #include "game/match/qvtile.h"

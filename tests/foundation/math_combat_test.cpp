@@ -1,5 +1,6 @@
 #include "game/foundation/math_combat.h"
 
+#include "game/match/qv_math.h"
 #include "game/match/qvtile.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 using qv::MathCombat;
+using qv::Math;
 
 namespace {
 
@@ -133,7 +135,7 @@ TEST(MathCombat, AmountsRoundToTheNearestWithHalvesUp) {
 TEST(MathCombat, TwoTilePathHasShortHandlesAlongTheLine) {
   const TilePath tiles{{2, 3}, {3, 3}};
   const std::vector<glm::vec3>& path = tiles.centres;
-  const platform::Curve3D curve = MathCombat::create_path_curve(tiles.path);
+  const platform::Curve3D curve = Math::create_path_curve(tiles.path);
   ASSERT_EQ(curve.get_point_count(), 2);
   const glm::vec3 dir = glm::normalize(path[1] - path[0]);
   for (int i = 0; i < 2; ++i) {
@@ -148,7 +150,7 @@ TEST(MathCombat, FiveTilePathPassesThroughEveryCentre) {
   // East-south-east, east-north-east, south, south-west: a zig-zag, a turn and a bend.
   const TilePath tiles{{0, 1}, {1, 1}, {2, 1}, {2, 2}, {1, 2}};
   const std::vector<glm::vec3>& path = tiles.centres;
-  platform::Curve3D curve = MathCombat::create_path_curve(tiles.path);
+  platform::Curve3D curve = Math::create_path_curve(tiles.path);
   curve.set_bake_interval(0.5f);
   ASSERT_EQ(curve.get_point_count(), 5);
   for (std::size_t i = 0; i < path.size(); ++i) {
@@ -198,7 +200,7 @@ TEST(MathCombat, PathTurnsAreMirroredAndAReversalTurnsCounterClockwise) {
 
 TEST(MathCombat, ShortPathsGiveShortCurves) {
   EXPECT_EQ(MathCombat::create_path_curve(std::vector<glm::vec3>{}).get_point_count(), 0);
-  EXPECT_EQ(MathCombat::create_path_curve(std::vector<qv::QVTile*>{}).get_point_count(), 0);
+  EXPECT_EQ(Math::create_path_curve(std::vector<qv::QVTile*>{}).get_point_count(), 0);
   const std::vector<glm::vec3> one = {centre(4, 4)};
   const platform::Curve3D curve = MathCombat::create_path_curve(one);
   ASSERT_EQ(curve.get_point_count(), 1);

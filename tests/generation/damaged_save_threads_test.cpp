@@ -7,7 +7,7 @@
 #include <functional>
 #include <random>
 
-#include "game/ai/headless_match.h"
+#include "game/generation/headless_match.h"
 #include "game/foundation/opts.h"
 #include "game/generation/save_game.h"
 #include "support/match_builder.h"

@@ -7,15 +7,15 @@
 
 #include "game/ai/player_ai.h"
 #include "game/foundation/opts.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/generation/simplex_generator.h"
-#include "game/generation/turn_snapshot.h"
+#include "game/match/turn_snapshot.h"
 #include "game/match/command_station.h"
 #include "game/match/game.h"
 #include "game/match/unit.h"
 #include "game/match/unit_models.h"
 #include "platform/core/scene_tree.h"
-#include "game/board/mesh_block.h"
+#include "game/generation/mesh_block.h"
 #include "support/board_fixture.h"
 #include "support/match_builder.h"
 

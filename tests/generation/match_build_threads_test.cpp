@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/generation/board_hosts.h"
 #include "game/generation/simplex_generator.h"
-#include "game/generation/turn_snapshot.h"
+#include "game/match/turn_snapshot.h"
 #include "game/match/command_station.h"
 #include "game/match/unit.h"
 #include "game/match/unit_models.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/foundation/qv.h"
-#include "game/generation/turn_snapshot.h"
+#include "game/match/turn_snapshot.h"
 #include "support/match_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "game/match/build_item.h"
 #include "game/match/combat.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/match/player.h"
 #include "game/match/unit_table.h"
 #include "hud/hud_fixture.h"

@@ -1,4 +1,4 @@
-#include "game/hud/curtain_control.h"
+#include "game/ui/curtain_control.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "ai/ai_fixture.h"
 #include "game/foundation/scene_loader.h"
-#include "game/hud/curtain_control.h"
+#include "game/ui/curtain_control.h"
 
 namespace {
 

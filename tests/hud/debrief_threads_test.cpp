@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "game/foundation/scene_loader.h"
-#include "game/generation/turn_snapshot.h"
-#include "game/hud/curtain_control.h"
+#include "game/match/turn_snapshot.h"
+#include "game/ui/curtain_control.h"
 #include "game/hud/replay.h"
 #include "game/ui/control_transition.h"
 #include "hud/hud_fixture.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "game/foundation/qvio.h"
-#include "game/hud/curtain_control.h"
+#include "game/ui/curtain_control.h"
 #include "game/match/game.h"
 #include "game/generation/save_game.h"
 #include "game/hud/minimap.h"

@@ -6,7 +6,7 @@
 
 #include "game/board/fx/fx_control.h"
 #include "game/board/fx/particles.h"
-#include "game/board/match_scene.h"
+#include "game/hud/match_scene.h"
 #include "game/foundation/audio.h"
 #include "game/hud/game_menu.h"
 #include "game/hud/hud.h"

@@ -11,7 +11,7 @@
 #include "game/board/board_view.h"
 #include "game/board/camera_control.h"
 #include "game/board/grid_control.h"
-#include "game/board/match_scene.h"
+#include "game/hud/match_scene.h"
 #include "game/board/mouse_control.h"
 #include "game/hud/build_window.h"
 #include "game/hud/game_menu.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/foundation/scene_loader.h"
-#include "game/hud/curtain_control.h"
+#include "game/ui/curtain_control.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/main_menu.h"
 #include "game/ui/menu_layouts.h"

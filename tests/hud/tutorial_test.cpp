@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "game/board/match_scene.h"
+#include "game/hud/match_scene.h"
 #include "game/match/unit_models.h"
 #include "game/ui/styles.h"
 #include "hud/hud_fixture.h"

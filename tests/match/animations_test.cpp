@@ -11,7 +11,7 @@
 #include <glm/geometric.hpp>
 
 #include "game/foundation/qv.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/match/animations/attack.h"
 #include "game/match/animations/destroy_unit.h"
 #include "game/match/game.h"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "game/foundation/qv.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/match/game.h"
 #include "game/match/player.h"
 #include "game/match/unit.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "game/foundation/qv.h"
-#include "game/generation/turn_snapshot.h"
+#include "game/match/turn_snapshot.h"
 #include "game/match/animations/unit_animation.h"
 #include "game/match/game.h"
 #include "game/match/match_hooks.h"

@@ -16,7 +16,7 @@
 #include "game/foundation/dossier.h"
 #include "game/foundation/math_combat.h"
 #include "game/foundation/qv.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/match/animations/attack.h"
 #include "game/match/animations/unit_animation.h"
 #include "game/match/animations/unit_move.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/foundation/qv.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/match/animations/attack.h"
 #include "game/match/game.h"
 #include "game/match/match_hooks.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "game/foundation/qv.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 
 namespace qvtest::listed {
 

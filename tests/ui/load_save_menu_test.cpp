@@ -7,9 +7,9 @@
 
 #include "game/foundation/qvio.h"
 #include "game/generation/save_game.h"
-#include "game/hud/curtain_control.h"
+#include "game/ui/curtain_control.h"
 #include "game/hud/game_menu.h"
-#include "game/hud/hud_pictures.h"
+#include "game/ui/hud_pictures.h"
 #include "game/match/game.h"
 #include "game/ui/menu_layouts.h"
 #include "game/ui/styles.h"

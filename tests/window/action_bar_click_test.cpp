@@ -10,7 +10,7 @@
 
 #include "game/board/board_view.h"
 #include "game/board/camera_control.h"
-#include "game/board/match_scene.h"
+#include "game/hud/match_scene.h"
 #include "game/foundation/opts.h"
 #include "game/hud/actions.h"
 #include "game/hud/hud.h"

@@ -10,7 +10,7 @@
 #include "game/board/fog_control.h"
 #include "game/board/grid_control.h"
 #include "game/foundation/qv.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/match/arena.h"
 #include "game/match/qvtile.h"
 #include "window/match_window.h"

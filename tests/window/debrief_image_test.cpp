@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "game/foundation/qv.h"
-#include "game/generation/turn_snapshot.h"
+#include "game/match/turn_snapshot.h"
 #include "game/hud/debrief.h"
 #include "game/hud/hud.h"
 #include "game/hud/replay.h"

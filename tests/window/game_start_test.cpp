@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/foundation/version.h"
-#include "game/hud/curtain_control.h"
+#include "game/ui/curtain_control.h"
 #include "game_process.h"
 #include "platform/render/rendering_server.h"
 #include "png_file.h"

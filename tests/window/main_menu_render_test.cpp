@@ -9,7 +9,7 @@
 
 #include "game/foundation/opts.h"
 #include "game/foundation/scene_loader.h"
-#include "game/hud/curtain_control.h"
+#include "game/ui/curtain_control.h"
 #include "game/hud/game_scenes.h"
 #include "game/ui/main_menu.h"
 #include "game/ui/new_game_menu.h"

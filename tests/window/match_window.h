@@ -15,7 +15,7 @@
 #include "app/game_app.h"
 #include "game/board/board_view.h"
 #include "game/board/camera_control.h"
-#include "game/board/match_scene.h"
+#include "game/hud/match_scene.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qvio.h"
 #include "game/match/game.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "game/board/fx/menu_particles.h"
-#include "game/hud/hud_pictures.h"
+#include "game/ui/hud_pictures.h"
 #include "game/ui/load_save_menu.h"
 #include "window/main_menu_window.h"
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "game/board/board_view.h"
-#include "game/board/match_scene.h"
+#include "game/hud/match_scene.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
 #include "game/foundation/qvio.h"

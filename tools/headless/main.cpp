@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/ai/headless_match.h"
+#include "game/generation/headless_match.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game/ai/faction_asset_manager.h"
 #include "game/ai/player_ai.h"
 #include "game/foundation/qv.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/match/arena.h"
 #include "game/match/build_item.h"
 #include "game/match/command_station.h"

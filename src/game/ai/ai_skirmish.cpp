@@ -12,7 +12,7 @@
 #include "game/ai/sorting.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/match/combat.h"
 #include "game/match/command_station.h"
 #include "game/match/game.h"

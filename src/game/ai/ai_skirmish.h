@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/ai/ai_task.h"
-#include "game/generation/turn_snapshot.h"
+#include "game/match/turn_snapshot.h"
 #include "platform/core/random.h"
 
 namespace qv {

@@ -6,7 +6,7 @@
 #include "game/ai/player_ai.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/match/combat.h"
 #include "game/match/command_station.h"
 #include "game/match/qvtile.h"

@@ -9,7 +9,7 @@
 #include "game/ai/faction_asset_manager.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/match/build_item.h"
 #include "game/match/command_station.h"
 #include "game/match/game.h"

@@ -8,7 +8,7 @@
 
 #include "game/board/resources.h"
 #include "game/foundation/qv.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/match/qvtile.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_tree.h"

@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "game/foundation/qv.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/match/arena.h"
 #include "game/match/game.h"
 #include "game/match/qvtile.h"

@@ -7,7 +7,7 @@
 #include "game/board/resources.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/match/qvtile.h"
 #include "platform/render/rendering_server.h"
 

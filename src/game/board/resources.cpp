@@ -8,7 +8,7 @@
 #include "game/board/board_meshes.h"
 #include "game/board/cyclic_curve.h"
 #include "game/board/debris_field.h"
-#include "game/board/mesh_block.h"
+#include "game/generation/mesh_block.h"
 #include "game/foundation/qv.h"
 #include "game/match/spatial.h"
 #include "platform/io/log.h"

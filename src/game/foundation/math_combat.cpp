@@ -1,7 +1,6 @@
 #include "game/foundation/math_combat.h"
 
 #include "game/foundation/qv.h"
-#include "game/match/qvtile.h"
 
 #include <glm/geometric.hpp>
 
@@ -133,13 +132,6 @@ platform::Curve3D MathCombat::create_path_curve(std::span<const glm::vec3> centr
   const glm::vec3 last = plane_direction(centres[n - 2], centres[n - 1]) * short_handle;
   curve.add_point(centres[n - 1], -last, last);
   return curve;
-}
-
-platform::Curve3D MathCombat::create_path_curve(std::span<QVTile* const> path) {
-  std::vector<glm::vec3> centres;
-  centres.reserve(path.size());
-  for (const QVTile* tile : path) centres.push_back(tile->get_world_loc_3d());
-  return create_path_curve(std::span<const glm::vec3>(centres));
 }
 
 std::optional<glm::vec3> MathCombat::get_random_point_on_mesh(

@@ -7,12 +7,14 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace qv {
-
-class QVTile;
 
 // The easing, curve and conversion half of the game's stateless maths service. Every function is
 // pure (the random draws come from the source passed in) and may be called from any thread.
@@ -57,8 +59,16 @@ struct MathCombat {
   // runs and bends through half of each turn at each inner centre. A path needs two centres; one
   // centre gives a one-point curve and none an empty curve.
   static platform::Curve3D create_path_curve(std::span<const glm::vec3> centres);
-  // The same through the centres (`worldLoc`) of a path of tiles, none of them null.
-  static platform::Curve3D create_path_curve(std::span<QVTile* const> path);
+
+  // An entry of the list at (one draw of `draw`) modulo its size; nothing for an empty list, and
+  // then nothing is drawn. `draw` gives a uniform random whole number.
+  template <typename T, typename Draw>
+    requires std::invocable<Draw&> && std::integral<std::invoke_result_t<Draw&>>
+  static std::optional<T> get_random_array_item(const std::vector<T>& arr, Draw&& draw) {
+    if (arr.empty()) return std::nullopt;
+    const auto r = static_cast<std::uint64_t>(draw());
+    return arr[static_cast<std::size_t>(r % arr.size())];
+  }
 
   // A random point on a random triangle of the mesh, in the mesh's own frame; none when the mesh
   // has no triangles (and then nothing is drawn). Draws a whole number for the triangle (modulo

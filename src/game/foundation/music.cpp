@@ -4,7 +4,7 @@
 #include <limits>
 #include <set>
 
-#include "game/foundation/qv_math.h"
+#include "game/foundation/math_combat.h"
 #include "platform/audio/audio_server.h"
 #include "platform/audio/audio_stream.h"
 #include "platform/io/log.h"
@@ -289,7 +289,7 @@ std::string Music::get_random_game_track() {
       randTrackSpacer.erase(randTrackSpacer.begin());
     }
   }
-  return Math::get_random_array_item(gameTracks, random_).value_or(std::string{});
+  return MathCombat::get_random_array_item(gameTracks, random_).value_or(std::string{});
 }
 
 void Music::fade_out_finished(MusicStreamPlayer& finished) {

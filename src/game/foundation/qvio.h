@@ -75,6 +75,10 @@ class QVIO {
   static bool save_exists(std::string_view filename);
   // Opens a saved game in the save folder for reading or writing.
   static platform::Error open_save(std::string_view filename, platform::File::Mode mode, platform::File& out);
+  // The three saved-game entry points below make a `SavedGame` of the generation layer and are
+  // defined beside it (generation/qvio_saves.cpp): foundation declares them, only code that links
+  // quenvar_generation or a layer above it calls them.
+  //
   // Writes the match to a saved game in the save folder. The previous file of that name stays whole
   // unless the whole new file was written. Returns the first error on the way, OK when none.
   static platform::Error save_file(const Game& game, std::string_view filename, const SaveView& view);

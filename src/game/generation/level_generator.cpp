@@ -6,10 +6,10 @@
 #include <glm/common.hpp>
 
 #include "game/ai/player_ai.h"
-#include "game/board/mesh_block.h"
+#include "game/generation/mesh_block.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/generation/board_hosts.h"
 #include "game/match/command_station.h"
 #include "game/match/game.h"

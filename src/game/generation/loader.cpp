@@ -140,6 +140,7 @@ void Loader::finish() {
   });
   tree->for_each_in_group("notify_finish_load", [&](Node& node) {
     if (auto* listener = dynamic_cast<FinishLoadListener*>(&node)) listener->game_loaded(generator);
+    else if (auto* root = dynamic_cast<Game*>(&node)) root->game_loaded();
   });
   tree->call_deferred(*this, [this] {
     if (LoadingCurtain* c = curtain()) c->close();

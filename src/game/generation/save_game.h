@@ -9,7 +9,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "game/generation/turn_snapshot.h"
+#include "game/match/turn_snapshot.h"
 #include "game/match/arena.h"
 #include "platform/io/error.h"
 #include "platform/io/file.h"

@@ -6,7 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "game/foundation/qv.h"
-#include "game/generation/turn_snapshot.h"
+#include "game/match/turn_snapshot.h"
 #include "game/match/player.h"
 
 namespace qv {

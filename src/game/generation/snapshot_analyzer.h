@@ -9,7 +9,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "game/board/graph_line.h"
+#include "game/generation/graph_line.h"
 #include "game/foundation/vector2i.h"
 
 namespace qv {

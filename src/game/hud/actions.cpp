@@ -7,7 +7,7 @@
 #include "game/board/mouse_control.h"
 #include "game/foundation/method_ref.h"
 #include "game/foundation/qv.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/hud/hud.h"
 #include "game/match/arena.h"
 #include "game/match/build_item.h"

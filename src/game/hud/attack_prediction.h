@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "game/hud/hud_pictures.h"
+#include "game/ui/hud_pictures.h"
 #include "platform/core/object.h"
 #include "platform/ui/label.h"
 #include "platform/ui/picture.h"

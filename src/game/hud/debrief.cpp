@@ -4,7 +4,7 @@
 
 #include "game/foundation/music.h"
 #include "game/foundation/qv.h"
-#include "game/hud/curtain_control.h"
+#include "game/ui/curtain_control.h"
 #include "game/hud/hud.h"
 #include "game/hud/replay.h"
 #include "game/match/game.h"

@@ -10,7 +10,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "game/board/graph_line.h"
+#include "game/generation/graph_line.h"
 #include "game/generation/snapshot_analyzer.h"
 #include "game/ui/themed.h"
 #include "platform/core/object.h"

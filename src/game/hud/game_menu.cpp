@@ -9,7 +9,7 @@
 #include "game/foundation/opts.h"
 #include "game/foundation/qvio.h"
 #include "game/generation/save_game.h"
-#include "game/hud/curtain_control.h"
+#include "game/ui/curtain_control.h"
 #include "game/hud/hud.h"
 #include "game/hud/minimap.h"
 #include "game/hud/side_panel.h"

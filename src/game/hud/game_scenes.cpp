@@ -1,12 +1,12 @@
 #include "game/hud/game_scenes.h"
 
-#include "game/board/match_scene.h"
+#include "game/hud/match_scene.h"
 #include "game/foundation/qvio.h"
 #include "game/foundation/scene_loader.h"
 #include "game/generation/loader.h"
 #include "game/generation/save_game.h"
 #include "game/generation/save_loader.h"
-#include "game/hud/curtain_control.h"
+#include "game/ui/curtain_control.h"
 #include "game/ui/menu_layouts.h"
 #include "platform/core/scene_tree.h"
 

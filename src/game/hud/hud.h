@@ -50,13 +50,13 @@ struct AttackEstimate {
 // into, whether the board may take input, the action bar of the selected unit, message boxes and
 // errors over the match, and the menu and end-turn keys. It holds no game rules of its own.
 //
-// Areas, children of this layer: "HUD" (the panel that holds the action bar and, later, the side
-// panel, tile windows and banners), "Popup_Game" (the build window and the debrief),
+// Areas, children of this layer: "HUD" (the panel that holds the tile windows of the selected and
+// the hovered tile, the side panel with the minimap, the music player, the turn banner, the action
+// bar and the end-of-match button), "Popup_Game" (the build window and the debrief),
 // "Dialog_Game" (modal dialogs; it stops the pointer only while a dialog is up), "GameMenu",
 // "CurtainArea" and "AttackPredictionDisplay".
 //
-// Windows that come later (side panel with minimap, tile windows, build window, turn banner,
-// in-game menu, debrief) are reached through the hooks named after them, which do nothing yet.
+// The match reaches these windows through the match hooks named after them (HudHooks below).
 class HUD : public platform::UiLayer,
             public DialogHost,
             public HudState,

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "game/hud/hud_pictures.h"
+#include "game/ui/hud_pictures.h"
 #include "game/ui/themed.h"
 #include "platform/ui/label.h"
 #include "platform/ui/picture.h"

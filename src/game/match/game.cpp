@@ -74,8 +74,6 @@ void Game::set_arena(std::unique_ptr<Arena> board) {
 
 void Game::game_loaded() { LOADED = true; }
 
-void Game::game_loaded(LevelGenerator& /*mapGen*/) { game_loaded(); }
-
 void Game::set_players(std::vector<std::unique_ptr<Player>> list) {
   if (playersSet_) return;
   playersSet_ = true;

@@ -6,8 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/generation/board_hosts.h"
-#include "game/generation/turn_snapshot.h"
+#include "game/match/turn_snapshot.h"
 #include "game/match/animations/unseen_play.h"
 #include "game/match/arena.h"
 #include "game/match/match_hooks.h"
@@ -25,7 +24,7 @@ class Player;
 // The root of a match ("/root/Game"): the board, the factions and whose turn it is, the turn loop
 // that it runs with the factions, the end of the match, the territory worker, and the shut-down of
 // every worker thread. It also answers the tiles' sight changes (fog, minimap, ghost images).
-class Game : public platform::Node, public TileHooks, public FinishLoadListener {
+class Game : public platform::Node, public TileHooks {
  public:
   // Particle detail levels, as the settings name them.
   static constexpr int QUALITY_LOW = 0;
@@ -105,9 +104,9 @@ class Game : public platform::Node, public TileHooks, public FinishLoadListener 
   void set_arena(std::unique_ptr<Arena> board);
   Arena* get_arena() const { return arena; }
 
+  // The end of loading (group "notify_finish_load", which the root joins when it is made; the
+  // loading driver calls it there).
   void game_loaded();
-  // The end of loading (group "notify_finish_load", which the root joins when it is made).
-  void game_loaded(LevelGenerator& mapGen) override;
   // Only the first list is kept; its factions become children of the root, in order.
   void set_players(std::vector<std::unique_ptr<Player>> list);
   const std::vector<Player*>& get_players() const { return players_; }

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/generation/turn_snapshot.h"
+#include "game/match/turn_snapshot.h"
 #include "game/match/player_loadout.h"
 #include "game/match/territory_generator.h"
 #include "platform/core/node.h"

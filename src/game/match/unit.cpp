@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "game/foundation/qv.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/match/animations/attack.h"
 #include "game/match/animations/destroy_unit.h"
 #include "game/match/animations/unit_animation.h"

@@ -3,7 +3,7 @@
 #include "game/foundation/music.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
-#include "game/hud/curtain_control.h"
+#include "game/ui/curtain_control.h"
 #include "game/ui/styles.h"
 #include "game/ui/ui_sounds.h"
 #include "platform/core/scene_tree.h"

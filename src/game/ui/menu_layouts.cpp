@@ -2,7 +2,7 @@
 
 #include "game/board/fx/menu_particles.h"
 #include "game/foundation/scene_loader.h"
-#include "game/hud/curtain_control.h"
+#include "game/ui/curtain_control.h"
 #include "game/ui/layouts.h"
 #include "game/ui/load_save_menu.h"
 #include "game/ui/new_game_menu.h"

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "game/foundation/opts.h"
-#include "game/hud/curtain_control.h"
+#include "game/ui/curtain_control.h"
 #include "game/ui/layouts.h"
 #include "game/ui/styles.h"
 #include "game/ui/ui_random.h"

@@ -11,7 +11,7 @@
 #include "game/foundation/audio.h"
 #include "game/foundation/math_combat.h"
 #include "game/foundation/qv.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/match/game.h"
 #include "game/match/qvtile.h"
 #include "game/match/unit.h"

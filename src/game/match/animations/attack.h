@@ -36,7 +36,9 @@ class Attack : public UnitAnimation {
          std::unique_ptr<Spatial> weaponSpawnInstance, bool isCounterAttack = false, int damageReceived = 0);
   ~Attack() override;
 
-  // The factory for unit types whose weapon animation comes later.
+  // The plain exchange: the turn toward the defender and the combat's resolution, without the shots
+  // of a weapon. It plays the weapon kind `Plain`, every attack of a match without effects
+  // (headless) and the exchanges nobody sees; the weapons of board/fx derive from it.
   static std::shared_ptr<Attack> make(Unit& attacker, Unit& defender, const glm::vec3& faceVector, int numberOfShots,
                                       std::unique_ptr<Spatial> weaponSpawn, bool isCounterAttack, int damageReceived);
 

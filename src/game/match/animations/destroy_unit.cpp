@@ -3,7 +3,7 @@
 
 #include <numbers>
 
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/match/game.h"
 #include "game/match/player.h"
 #include "game/match/qvtile.h"

@@ -7,7 +7,7 @@
 #include <glm/geometric.hpp>
 
 #include "game/foundation/math_combat.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/match/game.h"
 #include "game/match/qvtile.h"
 #include "game/match/unit.h"

@@ -1,4 +1,4 @@
-#include "game/hud/hud_pictures.h"
+#include "game/ui/hud_pictures.h"
 
 #include <algorithm>
 #include <array>

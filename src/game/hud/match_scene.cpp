@@ -1,4 +1,4 @@
-#include "game/board/match_scene.h"
+#include "game/hud/match_scene.h"
 
 #include "game/ai/player_ai.h"
 #include "game/board/board_view.h"

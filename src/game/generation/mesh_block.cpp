@@ -1,4 +1,4 @@
-#include "game/board/mesh_block.h"
+#include "game/generation/mesh_block.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "support/random_board.h"
 
 namespace {

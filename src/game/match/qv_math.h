@@ -76,16 +76,6 @@ class Math : public MathCombat {
   // on equal distance); else the same choice among the occupied tiles; null for an empty list.
   static QVTile* get_closest_defensible_tile_in_range(const QVTile* origin, Tiles tiles);
 
-  // An entry of the list at (one draw of `draw`) modulo its size; nothing for an empty list, and
-  // then nothing is drawn. `draw` gives a uniform random whole number.
-  template <typename T, typename Draw>
-    requires std::invocable<Draw&> && std::integral<std::invoke_result_t<Draw&>>
-  static std::optional<T> get_random_array_item(const std::vector<T>& arr, Draw&& draw) {
-    if (arr.empty()) return std::nullopt;
-    const auto r = static_cast<std::uint64_t>(draw());
-    return arr[static_cast<std::size_t>(r % arr.size())];
-  }
-
   // A path from `origin` to `dest`, both included, or an empty list. Best-first search that follows
   // the straight line to the destination and takes the destination as soon as it is seen, so the
   // path is not always the cheapest. When `availableTiles` is given, every tile after the origin is
@@ -95,6 +85,11 @@ class Math : public MathCombat {
 
   // Straight-line distance between the two tiles' centres, in world units.
   static double path_euclidean_distance(const QVTile* origin, const QVTile* dest);
+
+  // The flight curve of MathCombat through the centres (`worldLoc`) of a path of tiles, none of
+  // them null.
+  using MathCombat::create_path_curve;
+  static platform::Curve3D create_path_curve(std::span<QVTile* const> path);
 };
 
 }  // namespace qv

@@ -1,4 +1,4 @@
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/board/graph_line.h"
+#include "game/generation/graph_line.h"
 
 #include <algorithm>
 #include <cmath>

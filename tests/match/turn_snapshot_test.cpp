@@ -1,4 +1,4 @@
-#include "game/generation/turn_snapshot.h"
+#include "game/match/turn_snapshot.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/foundation/qv.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 
 namespace qv {
 
@@ -374,6 +374,13 @@ double Math::path_euclidean_distance(const QVTile* origin, const QVTile* dest) {
   const double dx = static_cast<double>(origin->worldLoc.x) - static_cast<double>(dest->worldLoc.x);
   const double dy = static_cast<double>(origin->worldLoc.y) - static_cast<double>(dest->worldLoc.y);
   return std::sqrt(dx * dx + dy * dy);
+}
+
+platform::Curve3D Math::create_path_curve(std::span<QVTile* const> path) {
+  std::vector<glm::vec3> centres;
+  centres.reserve(path.size());
+  for (const QVTile* tile : path) centres.push_back(tile->get_world_loc_3d());
+  return create_path_curve(std::span<const glm::vec3>(centres));
 }
 
 }  // namespace qv

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/ai/headless_match.h"
+#include "game/generation/headless_match.h"
 #include "game/foundation/opts.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/ai/headless_match.h"
+#include "game/generation/headless_match.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,7 +11,7 @@
 #include "game/ai/player_ai.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
-#include "game/foundation/qv_math.h"
+#include "game/match/qv_math.h"
 #include "game/generation/loader.h"
 #include "game/generation/save_game.h"
 #include "game/generation/save_loader.h"
