@@ -7,11 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "game/foundation/music.h"
 #include "game/foundation/opts.h"
@@ -154,11 +152,7 @@ TEST_P(GameContrast, TheMusicPlayerTheInGameMenuAndTheDebriefAreReadable) {
   menu->_resume();
   ASSERT_TRUE(run_until([&] { return hud_->gameMenu->find_node_as<qv::InGameMenu>("InGameMenu") == nullptr; }));
 
-  game_->end_game();
-  ASSERT_TRUE(run_until([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the analysis runs on a worker
-    return game_->debrief_launched();
-  }, 3000));
+  ASSERT_TRUE(end_after_recorded_turns(8));
   qv::Debrief* debrief = hud_->debrief.get();
   ASSERT_NE(debrief, nullptr);
   ASSERT_TRUE(run_until([&] { return !debrief->opening; }));
