@@ -37,9 +37,12 @@ void main() {
   float n = 0.0;
   float amplitude = 1.0;
   float total = 0.0;
+  // Without the swirl in time every lookup lies on a whole-numbered layer (z stays 0, the warp's
+  // layers are 5 and 11): the layer noise gives the same values for half the work.
+  bool still = animated == 0;
   for (int i = 0; i < 5; ++i) {
     if (i >= octaves) break;
-    n += amplitude * noise(q);
+    n += amplitude * (still ? noise_layer(q.xy, 0.0) : noise(q));
     total += amplitude;
     amplitude *= 0.5;
     q = q * 2.03 + vec3(17.1, 3.7, z * 0.5);
@@ -48,8 +51,9 @@ void main() {
 
   vec2 lookup = v_uv;
   if (warp > 0.0) {
-    vec2 swirl = vec2(noise(vec3(p * 1.7, z + 5.0)), noise(vec3(p * 1.7 + 9.3, z + 11.0))) - 0.5;
-    lookup += swirl * 2.0 * warp * texelSize;
+    vec2 swirl = still ? vec2(noise_layer(p * 1.7, 5.0), noise_layer(p * 1.7 + 9.3, 11.0))
+                       : vec2(noise(vec3(p * 1.7, z + 5.0)), noise(vec3(p * 1.7 + 9.3, z + 11.0)));
+    lookup += (swirl - 0.5) * 2.0 * warp * texelSize;
   }
   vec3 c = texture(tex, lookup).rgb * (0.55 + 0.9 * n) * 1.3;
   c *= edge_fade(v_uv.x, paddingWidth) * edge_fade(v_uv.y, paddingHeight);

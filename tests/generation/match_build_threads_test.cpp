@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "game/foundation/qv_math.h"
 #include "game/generation/board_hosts.h"
@@ -173,6 +176,32 @@ TEST(MatchBuild, OneSeedGivesOneMatchAtAnyFrameRate) {
   }
 }
 
+TEST(MatchBuild, LoadingRunsSlicesUntilTheFramesBudgetIsSpent) {
+  // The worker's jobs are waited for before each frame, so the frames counted are the driver's.
+  auto build = [](std::chrono::microseconds budget, std::vector<double>* progress) {
+    auto match = std::make_unique<MatchBuilder>(qvtest::new_match_settings(Opts::MAP_MEDIUM, Opts::AI_MEDIUM), 9090u);
+    match->loader()->frameBudget = budget;
+    match->beforeFrame = [&match, progress](int) {
+      if (qv::LevelGenerator* gen = match->generator()) {
+        gen->join_worker();
+        if (progress) progress->push_back(gen->current_progress.progress + gen->loadStep);
+      }
+    };
+    EXPECT_TRUE(match->build());
+    return match;
+  };
+  std::vector<double> sliced;
+  const auto oneSlice = build(std::chrono::microseconds(0), &sliced);
+  const auto unlimited = build(std::chrono::hours(1), nullptr);
+  // One slice a frame takes a frame per grid block, star column, asteroid block and unit; with
+  // time to spare a frame runs every slice up to the next worker job.
+  EXPECT_GT(oneSlice->frames(), 40);
+  EXPECT_LT(unlimited->frames(), oneSlice->frames() / 4);
+  EXPECT_EQ(fingerprint(*oneSlice->game), fingerprint(*unlimited->game));
+  // The curtain's figure never goes back.
+  EXPECT_TRUE(std::is_sorted(sliced.begin(), sliced.end()));
+}
+
 TEST(MatchBuild, ABuiltMatchPlaysOn) {
   // The local player ends its first turn; every computer player plays its turn and the turn comes
   // back to the local player, whose units are ready again.
@@ -255,6 +284,9 @@ TEST(Loader, DrivesTheCurtainAndEndsWithTheGroupCalls) {
     });
     // The bar starts at one step of eleven.
     EXPECT_NEAR(match.loader()->bar(), 100.0 / 11.0, 1e-9);
+    // One slice a frame, so that every step shows in a frame of its own (with the frame's budget the
+    // last steps may share a frame, however fast the machine).
+    match.loader()->frameBudget = std::chrono::microseconds(0);
     std::vector<int> stepsSeen;
     // The bar is (progress + step) / 11 of the whole: below full until the driver has taken step 11,
     // full from then on.

@@ -11,6 +11,7 @@
 #include <glm/geometric.hpp>
 
 #include "game/foundation/qv.h"
+#include "game/foundation/qv_math.h"
 #include "game/match/animations/attack.h"
 #include "game/match/animations/destroy_unit.h"
 #include "game/match/game.h"
@@ -149,14 +150,14 @@ TEST_F(DestructionTest, SeenFlareBlastWaitsForTheFlaresExplosion) {
 
 TEST_F(DestructionTest, UnseenDeathGoesAtOnceWithoutFlareOrSound) {
   qv::Unit& aurora = match.place(1, QV::UNIT_AURORA, 13, 13);
-  ASSERT_FALSE(match.tile(13, 13).is_visible(0));
+  ASSERT_FALSE(qv::Math::is_near_visible(&match.tile(13, 13), 0));
   aurora.damage_unit(50);
   match.step();
+  // Out of the local player's sight nothing of it is drawn or heard: no flare, blast or trails.
   EXPECT_EQ(hooks->flares, 0);
   EXPECT_EQ(hooks->fades, 0);
-  EXPECT_EQ(hooks->blasts, 1);
-  EXPECT_FALSE(hooks->lastSound);
-  EXPECT_EQ(hooks->trails.size(), 1u);
+  EXPECT_EQ(hooks->blasts, 0);
+  EXPECT_TRUE(hooks->trails.empty());
   EXPECT_FALSE(match.tile(13, 13).is_occupied());
 }
 

@@ -155,28 +155,40 @@ TEST_F(TurnLoopTest, DeadFactionsAreSkippedBothWays) {
   EXPECT_TRUE(match->player(1).turns.empty());
 }
 
-TEST_F(TurnLoopTest, UnitsAreResetFiveAFrameAtTheStartOfATurn) {
-  match->place(0, QV::UNIT_NIGHTHAWK, 0, 0);
+TEST_F(TurnLoopTest, UnitsAreResetAtTheStartOfATurnTheLocalPlayersFiveAFrame) {
+  for (int i = 0; i < 12; ++i) match->place(0, QV::UNIT_NIGHTHAWK, i % 5, i / 5);
   for (int i = 0; i < 12; ++i) match->place(1, QV::UNIT_NIGHTHAWK, 5 + i % 5, 5 + i / 5);
-  for (qv::Unit* u : match->player(1).get_all_units()) u->set_attacks(0);
-  qv::Player& bot = match->player(1);
-  auto reset_count = [&bot] {
+  for (int p = 0; p < 2; ++p)
+    for (qv::Unit* u : match->player(p).get_all_units()) u->set_attacks(0);
+  auto reset_count = [&](int p) {
     int n = 0;
-    for (qv::Unit* u : bot.get_all_units()) n += u->get_moves();
+    for (qv::Unit* u : match->player(p).get_all_units()) n += u->get_moves();
     return n;
   };
-  // The first five go in the frame in which the turn starts (the faction comes after the one whose
-  // record starts it), then five and two, and the fourth frame finishes the start.
+  // A computer faction's units are all reset in the frame in which its turn starts (the faction
+  // comes after the one whose record starts it); the next frame finishes the start.
+  qv::Player& bot = match->player(1);
   ASSERT_TRUE(match->pass_turn());
-  EXPECT_EQ(reset_count(), 5);
-  const int expected[] = {10, 12};
-  for (int count : expected) {
-    match->step();
-    EXPECT_EQ(reset_count(), count);
-    EXPECT_GE(bot.startingTurn, 0);
-  }
+  EXPECT_EQ(reset_count(1), 12);
+  EXPECT_GE(bot.startingTurn, 0);
   match->step();
   EXPECT_EQ(bot.startingTurn, -1);
+  for (qv::Unit* u : bot.get_all_units()) u->set_attacks(0);
+  // The local player's go five a frame, from the frame after the start (the local faction comes
+  // before the one whose record starts its turn): five, five and two, and the next frame finishes
+  // the start.
+  qv::Player& local = match->player(0);
+  ASSERT_TRUE(match->pass_turn());
+  ASSERT_EQ(game->playerTurn, 0);
+  EXPECT_EQ(reset_count(0), 0);
+  const int expected[] = {5, 10, 12};
+  for (int count : expected) {
+    match->step();
+    EXPECT_EQ(reset_count(0), count);
+    EXPECT_GE(local.startingTurn, 0);
+  }
+  match->step();
+  EXPECT_EQ(local.startingTurn, -1);
 }
 
 TEST_F(TurnLoopTest, VictoryComesWhenTheLocalPlayerEndsTheTurnOfTheLastKill) {

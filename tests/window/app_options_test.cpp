@@ -33,6 +33,14 @@ TEST(AppOptions, ReadsEveryOption) {
   EXPECT_EQ(r.options.screenshot, "out dir/shot.png");
 }
 
+TEST(AppOptions, FrameTimesIsAFlag) {
+  EXPECT_FALSE(parse({}).options.frameTimes);
+  const AppOptionsResult r = parse({"--frame-times", "--frames", "5"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_TRUE(r.options.frameTimes);
+  EXPECT_EQ(r.options.frames, 5);
+}
+
 TEST(AppOptions, RejectsBadCommandLines) {
   const std::vector<std::vector<const char*>> cases = {
       {"--frames"},           {"--frames", "0"},       {"--frames", "-3"},      {"--frames", "3x"},

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/ai/headless_match.h"
@@ -22,13 +23,26 @@ void usage() {
   std::puts(
       "quenvar_headless [--map N] [--difficulty N] [--seed N] [--matches N] [--turns N] [--delta S]\n"
       "                 [--turn-seconds S] [--allied] [--allvis] [--nofog] [--quiet] [--require-finish]\n"
-      "                 [--fingerprints] [--turn-frames N] [--load FILE] [--require-load]\n"
+      "                 [--fingerprints] [--units] [--turn-frames N] [--load FILE] [--require-load]\n"
       "  --map: 0 small (32x16, 2 factions), 1 medium (32x32, 3), 2 large (64x32, 5), 3 huge (64x64, 7)\n"
       "  --matches: matches to play, with seeds seed, seed + 1, ...\n"
       "  --turn-seconds: wall-clock time after which a faction turn counts as hung (60)\n"
       "  --turn-frames: frames of the main thread after which a faction turn counts as hung (none);\n"
       "                 frames in which a computer planner works on its own do not count\n"
-      "  --load: play on from this saved game (the map, seed and faction options come from it)");
+      "  --load: play on from this saved game (the map, seed and faction options come from it)\n"
+      "  --fingerprints: after every faction turn a line of its figures and a digest of every unit on\n"
+      "                  the board (the golden matches compare these lines)\n"
+      "  --units: after every faction turn the whole list of units (to find where two matches part)");
+}
+
+// FNV-1a, 64 bits: a short, stable digest of a fingerprint line.
+unsigned long long digest(const std::string& text) {
+  unsigned long long h = 14695981039346656037ull;
+  for (const unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
 }
 
 }  // namespace
@@ -39,6 +53,8 @@ int main(int argc, char** argv) {
   bool quiet = false;
   bool requireFinish = false;
   bool requireLoad = false;
+  bool fingerprints = false;
+  bool units = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> const char* {
@@ -59,7 +75,8 @@ int main(int argc, char** argv) {
     else if (arg == "--allvis") settings.allVis = true;
     else if (arg == "--nofog") settings.noFog = true;
     else if (arg == "--quiet") quiet = true;
-    else if (arg == "--fingerprints") settings.turnFingerprints = true;
+    else if (arg == "--fingerprints") fingerprints = true;
+    else if (arg == "--units") units = true;
     else if (arg == "--require-finish") requireFinish = true;
     else if (arg == "--turn-frames") settings.maxFramesPerTurn = std::max(0, std::atoi(value()));
     else if (arg == "--load") settings.loadFile = value();
@@ -70,6 +87,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!(settings.delta > 0.0)) settings.delta = 1.0 / 60.0;
+  settings.turnFingerprints = fingerprints || units;
   int failures = 0;
   const std::uint64_t firstSeed = settings.seed;
   for (int m = 0; m < matches; ++m) {
@@ -80,16 +98,25 @@ int main(int argc, char** argv) {
     else
       std::printf("saved game %s\n", settings.loadFile.c_str());
     std::vector<double> planning;
+    std::vector<double> planningCpu;
     const qv::HeadlessResult result = qv::run_headless_match(settings, [&](const qv::HeadlessTurn& t) {
       planning.push_back(t.planningSeconds);
+      planningCpu.push_back(t.planningCpuSeconds);
       if (!quiet)
-        std::printf("round %d faction %d ore %d energy %d ships %d stations %d planning %.4f s\n", t.round, t.faction,
-                    t.incomeOre, t.incomeEnergy, t.ships, t.stations, t.planningSeconds);
-      if (!t.fingerprint.empty()) std::printf("units %s\n", t.fingerprint.c_str());
+        std::printf("round %d faction %d ore %d energy %d ships %d stations %d planning %.4f s (cpu %.4f s)\n", t.round,
+                    t.faction, t.incomeOre, t.incomeEnergy, t.ships, t.stations, t.planningSeconds,
+                    t.planningCpuSeconds);
+      if (fingerprints)
+        std::printf("fingerprint round %d faction %d ore %d energy %d ships %d stations %d units %016llx\n", t.round,
+                    t.faction, t.incomeOre, t.incomeEnergy, t.ships, t.stations, digest(t.fingerprint));
+      if (units) std::printf("units %s\n", t.fingerprint.c_str());
     });
-    std::sort(planning.begin(), planning.end());
-    const double median = planning.empty() ? 0.0 : planning[planning.size() / 2];
-    const double worst = planning.empty() ? 0.0 : planning.back();
+    auto median_and_worst = [](std::vector<double>& values) {
+      std::sort(values.begin(), values.end());
+      return std::pair<double, double>(values.empty() ? 0.0 : values[values.size() / 2], values.empty() ? 0.0 : values.back());
+    };
+    const auto [median, worst] = median_and_worst(planning);
+    const auto [cpuMedian, cpuWorst] = median_and_worst(planningCpu);
     if (result.loadError != 0) {
       std::printf("REFUSED: the saved game could not be read (error %d)\n", result.loadError);
       if (requireLoad) ++failures;
@@ -101,9 +128,12 @@ int main(int argc, char** argv) {
     else if (result.winner >= 0) std::printf("finished: winner faction %d\n", result.winner);
     else if (result.finished) std::printf("finished: winner none (the local faction was beaten)\n");
     else std::printf("stopped at the turn limit of %d rounds\n", settings.turnLimit);
+    std::printf("frames %lld (%.1f s of play at the step of %g s)\n", result.frames,
+                static_cast<double>(result.frames) * settings.delta, settings.delta);
     std::printf("rounds %d\nplanning per computer turn: median %.4f s, worst %.4f s over %zu turns\n", result.rounds, median,
                 worst, planning.size());
     std::printf("most frames in one turn: %d\n", result.mostFramesPerTurn);
+    std::printf("planner thread cpu per computer turn: median %.4f s, worst %.4f s\n", cpuMedian, cpuWorst);
     if (result.hung) {
       ++failures;
     } else if (requireFinish && !result.finished) {

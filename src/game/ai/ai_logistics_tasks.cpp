@@ -8,6 +8,7 @@
 #include "game/ai/player_ai.h"
 #include "game/foundation/qv.h"
 #include "game/foundation/qv_math.h"
+#include "game/match/arena.h"
 #include "game/match/build_item.h"
 #include "game/match/command_station.h"
 #include "game/match/game.h"
@@ -70,11 +71,55 @@ bool enemy_near(const Player_AI& faction, QVTile* tile) {
   return false;
 }
 
+TravelReach::TravelReach(const Arena& board, const std::vector<QVTile*>& area, int playerNum)
+    : height_(board.get_map_height()),
+      parts_(static_cast<std::size_t>(board.get_map_width() * board.get_map_height()), -2) {
+  // -2: outside the area; -1: in it but not to be entered (a unit the faction sees).
+  for (const QVTile* t : area)
+    if (t) parts_[static_cast<std::size_t>(t->x * height_ + t->y)] = t->is_occupied() && t->is_visible(playerNum) ? -1 : -3;
+  int next = 0;
+  std::vector<const QVTile*> stack;
+  for (const QVTile* start : area) {
+    if (!start || part_of(start) != -3) continue;
+    parts_[static_cast<std::size_t>(start->x * height_ + start->y)] = next;
+    stack.push_back(start);
+    while (!stack.empty()) {
+      const QVTile* t = stack.back();
+      stack.pop_back();
+      for (const QVTile* n : t->get_surrounding()) {
+        if (part_of(n) != -3) continue;
+        parts_[static_cast<std::size_t>(n->x * height_ + n->y)] = next;
+        stack.push_back(n);
+      }
+    }
+    ++next;
+  }
+}
+
+int TravelReach::part_of(const QVTile* tile) const {
+  const int p = parts_[static_cast<std::size_t>(tile->x * height_ + tile->y)];
+  return p == -2 ? -1 : p;  // outside the area: not to be entered either
+}
+
+bool TravelReach::reachable(const QVTile* origin, const QVTile* goal) const {
+  if (!origin || !goal || origin == goal) return false;
+  const int part = part_of(goal);
+  if (part < 0) return false;
+  // The search leaves the origin (whatever stands on it) for its neighbours, then stays in a part.
+  for (const QVTile* n : origin->get_surrounding())
+    if (part_of(n) == part) return true;
+  return false;
+}
+
 bool plan_travel_path(const Player_AI& faction, const Unit& unit, QVTile* goal, const std::vector<QVTile*>& reach,
                       const std::vector<QVTile*>* availableArena, std::vector<QVTile*>& totalPath,
-                      QVTile*& tmpObjective) {
-  totalPath = Math::path_to(unit.get_tile(), goal, availableArena, faction.get_player_number());
+                      QVTile*& tmpObjective, const TravelReach* known) {
   tmpObjective = nullptr;
+  if (known && !known->reachable(unit.get_tile(), goal)) {
+    totalPath.clear();
+    return false;
+  }
+  totalPath = Math::path_to(unit.get_tile(), goal, availableArena, faction.get_player_number());
   if (totalPath.empty()) return false;
   tmpObjective = furthest_in(totalPath, reach);
   if (!tmpObjective) return false;
@@ -134,7 +179,7 @@ bool AI_Task_BuildStation::assign(Unit& u, double s) {
   if (u.get_tile() != objective) {
     const std::vector<QVTile*> range = u.get_movement_range();
     if (!contains(range, objective) &&
-        !plan_travel_path(*player, u, objective, range, availableArena, totalPath, tmpObjective))
+        !plan_travel_path(*player, u, objective, range, availableArena, totalPath, tmpObjective, travelReach))
       return false;
   }
   return AI_Task::assign(u, s);
@@ -209,7 +254,8 @@ bool AI_Task_Reload::assign(Unit& u, double s) {
     goal = Math::get_closest_surrounding_tile(goal, u.get_tile());
   if (!goal || goal->is_occupied()) return false;
   const std::vector<QVTile*> safe = u.get_territory_safe_movement_range();
-  if (!contains(safe, goal) && !plan_travel_path(*player, u, goal, safe, availableArena, totalPath, tmpObjective))
+  if (!contains(safe, goal) &&
+      !plan_travel_path(*player, u, goal, safe, availableArena, totalPath, tmpObjective, travelReach))
     return false;
   return AI_Task::assign(u, s);
 }

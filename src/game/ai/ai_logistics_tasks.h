@@ -7,8 +7,10 @@
 
 namespace qv {
 
+class Arena;
 class CommandStation;
 class PossibleStationArea;
+class TravelReach;
 
 // The tasks that move units about and handle MPA: founding a station with a full cargo ship,
 // reloading a cargo ship at a station, healing with MPA, exploring and withdrawing.
@@ -25,8 +27,10 @@ class AI_Task_BuildStation : public AI_Task {
   int energy = 0;
   std::vector<QVTile*> totalPath;
   QVTile* tmpObjective = nullptr;
-  // The cargo ships' travel area, set by the planner around the offer of a candidate.
+  // The cargo ships' travel area and what can be reached over it, set by the planner around the
+  // offer of a candidate.
   const std::vector<QVTile*>* availableArena = nullptr;
+  const TravelReach* travelReach = nullptr;
   // The site's resource area (the tiles a founded station would collect).
   std::vector<QVTile*> area;
 
@@ -43,6 +47,7 @@ class AI_Task_Reload : public AI_Task {
   std::vector<QVTile*> totalPath;
   QVTile* tmpObjective = nullptr;
   const std::vector<QVTile*>* availableArena = nullptr;
+  const TravelReach* travelReach = nullptr;
 
   bool assign(Unit& unit, double score) override;
   void exec() override;
@@ -85,12 +90,29 @@ class AI_Task_Withdraw : public AI_Task {
   void exec() override;
 };
 
+// Which goals a path over the travel area can reach from where, for one assignment pass of the
+// planner (the board stands still meanwhile): the area's free tiles, minus those holding a unit
+// the faction sees, are split once into connected parts, so that a goal no path reaches is known
+// at once instead of after a search of the whole area.
+class TravelReach {
+ public:
+  TravelReach(const Arena& board, const std::vector<QVTile*>& area, int playerNum);
+  // Whether path_to(origin, goal, area, playerNum) finds a path.
+  bool reachable(const QVTile* origin, const QVTile* goal) const;
+
+ private:
+  int part_of(const QVTile* tile) const;
+  int height_;
+  std::vector<int> parts_;  // per board place: the connected part, -1 where no path may enter
+};
+
 // The travel path of founding and reload tasks: toward `goal` over the travel area, with `reach`
 // the tiles the unit can get to this turn. Fills `totalPath` and `tmpObjective`; false when the
-// goal cannot be travelled to safely.
+// goal cannot be travelled to safely. `known`, when given, answers for the goals that cannot be
+// reached at all.
 bool plan_travel_path(const Player_AI& faction, const Unit& unit, QVTile* goal, const std::vector<QVTile*>& reach,
                       const std::vector<QVTile*>* availableArena, std::vector<QVTile*>& totalPath,
-                      QVTile*& tmpObjective);
+                      QVTile*& tmpObjective, const TravelReach* known = nullptr);
 
 // Whether a tile within 6 steps of `tile` is visible to the faction and holds a unit of an enemy.
 bool enemy_near(const Player_AI& faction, QVTile* tile);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <optional>
 
 #include "game/ai/ai_loadout.h"
 #include "game/ai/ai_logistics_tasks.h"
@@ -119,10 +121,22 @@ void AI_Skirmish::take_lists() {
   }
 }
 
+namespace {
+
+// Processor time of the calling thread, in seconds.
+double thread_cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
 void AI_Skirmish::exec(MAI& mai, Semaphore& sem) {
   mai_ = &mai;
   sem_ = &sem;
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = thread_cpu_seconds();
   AILoadout& loadout = player->ai_loadout();
   if (!read_cancel()) {
     loadout.stationWeight = 0.0;
@@ -136,8 +150,10 @@ void AI_Skirmish::exec(MAI& mai, Semaphore& sem) {
   if (!cancelled_) hand_over_if_tasks();
   if (!cancelled_) build_decisions();
   const auto worked = std::chrono::steady_clock::now() - start - waited_;
+  const double cpu = thread_cpu_seconds() - cpuStart;
   std::lock_guard<std::mutex> guard(mai.mutex);
   mai.seconds = std::chrono::duration<double>(worked).count();
+  mai.cpuSeconds = cpu;
   mai.loopFin = true;
   mai.fin = true;
 }
@@ -557,6 +573,11 @@ void AI_Skirmish::cargo_assignment_pass(std::vector<AI_Task_PossibleAssignment>&
   std::vector<const QVTile*> claimed;
   std::vector<std::pair<const CommandStation*, int>> budgets;
   const std::vector<QVTile*>& area = get_available_cargo_travel_tiles();
+  // Nothing moves while the candidates are offered: what the area connects is worked out once.
+  std::optional<TravelReach> reach;
+  const Arena* board = player->game ? player->game->get_arena() : nullptr;
+  if (board) reach.emplace(*board, area, player->get_player_number());
+  const TravelReach* known = reach ? &*reach : nullptr;
   auto is_claimed = [&](const QVTile* t) { return std::find(claimed.begin(), claimed.end(), t) != claimed.end(); };
   for (const AI_Task_PossibleAssignment& c : candidates) {
     if (auto* found = dynamic_cast<AI_Task_BuildStation*>(c.task.get())) {
@@ -570,14 +591,17 @@ void AI_Skirmish::cargo_assignment_pass(std::vector<AI_Task_PossibleAssignment>&
       }
       if (!PossibleStationArea::qualifies(ore, energy)) continue;
       found->availableArena = &area;
+      found->travelReach = known;
       const bool taken = c.assign();
       found->availableArena = nullptr;
+      found->travelReach = nullptr;
       if (taken) claimed.insert(claimed.end(), found->area.begin(), found->area.end());
     } else if (auto* reload = dynamic_cast<AI_Task_Reload*>(c.task.get())) {
       const auto* station = dynamic_cast<const CommandStation*>(reload->objectiveUnit.get());
       if (!station) continue;
       const int room = QV::CARGOSHIP_MAX_MPA - c.unit->get_mpa();
       reload->availableArena = &area;
+      reload->travelReach = known;
       auto budget = std::find_if(budgets.begin(), budgets.end(), [&](const auto& b) { return b.first == station; });
       if (budget != budgets.end()) {
         if (budget->second > 0 && c.assign()) budget->second -= std::min(room, budget->second);
@@ -585,6 +609,7 @@ void AI_Skirmish::cargo_assignment_pass(std::vector<AI_Task_PossibleAssignment>&
         budgets.emplace_back(station, station->get_mpa() - std::min(room, station->get_mpa()));
       }
       reload->availableArena = nullptr;
+      reload->travelReach = nullptr;
     } else {
       c.assign();
     }

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
-#include <thread>
 
 #include "game/ai/ai_loadout.h"
 #include "game/ai/faction_asset_manager.h"
@@ -119,6 +118,27 @@ std::string fingerprint(const Game& game) {
 void play(platform::SceneTree& tree, Game& game, const HeadlessSettings& s,
           const std::function<void(const HeadlessTurn&)>& onTurn, HeadlessResult& result) {
   const int players = static_cast<int>(game.get_players().size());
+  // Each faction's figures are taken when its turn ends, before its turn record is made: later in
+  // that frame the next faction may already be resetting its units.
+  struct Ended {
+    int incomeOre = 0;
+    int incomeEnergy = 0;
+    int ships = 0;
+    int stations = 0;
+    std::string fingerprint;
+  };
+  std::vector<std::vector<Ended>> ended(static_cast<std::size_t>(players));
+  game.end_turn_signal.connect([&](int faction, Game*) {
+    Player* p = game.get_player(faction);
+    if (!p || faction < 0 || faction >= players) return;
+    Ended e;
+    e.incomeOre = p->incomeOre;
+    e.incomeEnergy = p->incomeEnergy;
+    e.ships = p->loadout->get_total_ships();
+    e.stations = static_cast<int>(p->get_command_stations().size());
+    if (s.turnFingerprints) e.fingerprint = fingerprint(game);
+    ended[static_cast<std::size_t>(faction)].push_back(std::move(e));
+  });
   std::vector<std::size_t> reported(static_cast<std::size_t>(players), 0);
   int lastTurn = game.playerTurn;
   int turnFrames = 0;
@@ -133,19 +153,34 @@ void play(platform::SceneTree& tree, Game& game, const HeadlessSettings& s,
       game.end_turn();
     }
     tree.iteration(s.delta);
+    ++result.frames;
+    if (game.playerTurn != game.thisPlayer) {
+      if (result.computerRounds.size() <= static_cast<std::size_t>(result.rounds))
+        result.computerRounds.resize(static_cast<std::size_t>(result.rounds) + 1);
+      bool animating = false;
+      for (Player* p : game.get_players())
+        for (Unit* u : p->get_all_units()) animating = animating || u->is_animating();
+      HeadlessRoundFrames& round = result.computerRounds[static_cast<std::size_t>(result.rounds)];
+      ++(animating ? round.animating : round.other);
+    }
     for (int i = 0; i < players; ++i) {
       auto* ai = dynamic_cast<Player_AI*>(game.get_player(i));
       if (!ai) continue;
       while (reported[static_cast<std::size_t>(i)] < ai->planningSeconds.size()) {
         HeadlessTurn line;
-        line.round = static_cast<int>(reported[static_cast<std::size_t>(i)]);
+        const std::size_t index = reported[static_cast<std::size_t>(i)]++;
+        line.round = static_cast<int>(index);
         line.faction = i;
-        line.incomeOre = ai->incomeOre;
-        line.incomeEnergy = ai->incomeEnergy;
-        line.ships = ai->loadout->get_total_ships();
-        line.stations = static_cast<int>(ai->get_command_stations().size());
-        line.planningSeconds = ai->planningSeconds[reported[static_cast<std::size_t>(i)]++];
-        if (s.turnFingerprints) line.fingerprint = fingerprint(game);
+        const std::vector<Ended>& mine = ended[static_cast<std::size_t>(i)];
+        if (index < mine.size()) {
+          line.incomeOre = mine[index].incomeOre;
+          line.incomeEnergy = mine[index].incomeEnergy;
+          line.ships = mine[index].ships;
+          line.stations = mine[index].stations;
+          line.fingerprint = mine[index].fingerprint;
+        }
+        line.planningSeconds = ai->planningSeconds[index];
+        line.planningCpuSeconds = index < ai->planningCpuSeconds.size() ? ai->planningCpuSeconds[index] : 0.0;
         if (i == game.thisPlayer) ++result.rounds;
         result.turns.push_back(line);
         if (onTurn) onTurn(line);
@@ -160,7 +195,7 @@ void play(platform::SceneTree& tree, Game& game, const HeadlessSettings& s,
       turnFrames = 0;
     }
     // Frames in which a planner works on its own are its time, not the match's.
-    const auto* current = dynamic_cast<const Player_AI*>(game.get_player(game.playerTurn));
+    auto* current = dynamic_cast<Player_AI*>(game.get_player(game.playerTurn));
     if (!current || !current->planner_thinking()) ++turnFrames;
     result.mostFramesPerTurn = std::max(result.mostFramesPerTurn, turnFrames);
     if (std::chrono::duration<double>(now - turnStart).count() > s.maxSecondsPerTurn ||
@@ -168,8 +203,12 @@ void play(platform::SceneTree& tree, Game& game, const HeadlessSettings& s,
       result.hung = true;
       break;
     }
-    // Leave the planner thread the processor while the main thread has nothing to do.
-    std::this_thread::yield();
+    // While the planner works the main thread has nothing to do: a frame waits for it, at most its
+    // own length, as a player's frame would. The same holds while a turn record is made.
+    if (current && current->planner_running())
+      current->wait_while_planning(s.delta);
+    else if (Player* inTurn = game.get_player(game.playerTurn); inTurn && inTurn->snapshot_running())
+      inTurn->wait_for_snapshot(s.delta);
     if (result.rounds >= s.turnLimit) break;
   }
   result.finished = game.FIN;
@@ -194,6 +233,7 @@ HeadlessResult run_saved_match(const HeadlessSettings& s, const std::function<vo
   register_unit_models(tree.scenes());
   auto root = std::make_unique<Game>(0);
   Game& game = *root;
+  game.unseenPlay.enabled = s.playUnseenAtOnce;
   game.set_arena(std::make_unique<Arena>());
   game.add_child(make_save_loader(saved));
   tree.get_root()->add_child(std::move(root));
@@ -231,6 +271,7 @@ HeadlessResult run_headless_match(const HeadlessSettings& s, const std::function
   game.alliedAI = s.alliedAI;
   game.asteroidAmount = s.asteroidAmount;
   game.thisPlayer = 0;
+  game.unseenPlay.enabled = s.playUnseenAtOnce;
   tree.get_root()->add_child(std::move(root));
   game.set_arena(make_board(game, width, height, players, s));
 

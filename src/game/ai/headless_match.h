@@ -34,6 +34,17 @@ struct HeadlessSettings {
   // A saved game to play on from instead of a board made from the seed: the local faction ends its
   // turn at once every time, the computer factions play theirs.
   std::string loadFile;
+  // Animations that faction 0 (the local player here) cannot see play out at once; off, every
+  // animation takes its frames.
+  bool playUnseenAtOnce = true;
+};
+
+// The frames of one round (every faction's turn once), as a player at one frame per `delta` waits
+// for them: frames in which a unit is still animating at the end of the frame (what the player can
+// watch), and the others (turn changes, planning, hand-overs).
+struct HeadlessRoundFrames {
+  long long animating = 0;
+  long long other = 0;
 };
 
 // One faction's figures at the end of one of its turns.
@@ -44,7 +55,8 @@ struct HeadlessTurn {
   int incomeEnergy = 0;
   int ships = 0;
   int stations = 0;
-  double planningSeconds = 0.0;
+  double planningSeconds = 0.0;     // wall-clock time the planner worked
+  double planningCpuSeconds = 0.0;  // the planner thread's processor time
   std::string fingerprint;  // with turnFingerprints
 };
 
@@ -56,6 +68,10 @@ struct HeadlessResult {
   bool hung = false;      // a turn did not end within maxSecondsPerTurn or maxFramesPerTurn
   int loadError = 0;      // with loadFile: the reader's error code (the save was refused when not 0)
   int mostFramesPerTurn = 0;  // the most frames of the main thread one faction turn took
+  // Frames stepped: at the step `delta`, frames * delta is the time a player would have waited.
+  long long frames = 0;
+  // The frames of the computer factions' turns (faction 1 to the last) of each round.
+  std::vector<HeadlessRoundFrames> computerRounds;
   // Every unit at the end: faction, type, column, row, strength and MPA, in a line of text; equal for
   // equal matches.
   std::string fingerprint;

@@ -131,6 +131,7 @@ void Player_AI::join_planner() {
   if (const std::shared_ptr<MAI> record = mai) {
     std::lock_guard<std::mutex> guard(record->mutex);
     planningThisTurn_ += record->seconds;
+    planningCpuThisTurn_ += record->cpuSeconds;
     lastPlannerPasses = record->passes;
   }
 }
@@ -166,6 +167,13 @@ void Player_AI::exec_ai() {
 void Player_AI::ai_loop(std::shared_ptr<MAI> record, std::shared_ptr<Semaphore> semaphore, std::uint64_t seed) {
   AI_Skirmish planner(*this, seed);
   planner.exec(*record, *semaphore);
+  semaphore->close();
+}
+
+bool Player_AI::wait_while_planning(double seconds) {
+  const std::shared_ptr<Semaphore> semaphore = sem;
+  if (!semaphore || !ai_thread.joinable()) return true;
+  return semaphore->wait_idle_for(std::chrono::duration<double>(seconds));
 }
 
 void Player_AI::exec_next_task() {
@@ -209,7 +217,9 @@ void Player_AI::finish_turn() {
   drop_planner();
   executableTasks.clear();
   planningSeconds.push_back(planningThisTurn_);
+  planningCpuSeconds.push_back(planningCpuThisTurn_);
   planningThisTurn_ = 0.0;
+  planningCpuThisTurn_ = 0.0;
   Player::finish_turn();
 }
 

@@ -35,6 +35,9 @@ struct MAI {
   bool fin = false;
   // Time the planner spent working (not waiting), in seconds; written when it sets fin.
   double seconds = 0.0;
+  // The planner thread's processor time over the run, in seconds (the same work, not inflated by a
+  // busy machine).
+  double cpuSeconds = 0.0;
   // Passes of the planner's main loop so far (each hands a batch over).
   int passes = 0;
 
@@ -102,6 +105,10 @@ class Player_AI : public Player {
   // Time spent by the planner threads of this faction, in seconds, one entry per turn (for the
   // headless matches' figures).
   std::vector<double> planningSeconds;
+  std::vector<double> planningCpuSeconds;  // the planner threads' processor time, one entry per turn
+  // Blocks at most `seconds` while the planner works with nothing for the main thread to do; true
+  // once it waits for the main thread (or there is none). For loops that step frames for it.
+  bool wait_while_planning(double seconds);
   // Passes of the main loop of the last planner run that was joined (more than one: it re-planned).
   int lastPlannerPasses = 0;
 
@@ -118,6 +125,7 @@ class Player_AI : public Player {
 
   // Planning time of the current turn, summed over its planner runs.
   double planningThisTurn_ = 0.0;
+  double planningCpuThisTurn_ = 0.0;
 };
 
 }  // namespace qv

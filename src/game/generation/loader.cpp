@@ -1,6 +1,7 @@
 #include "game/generation/loader.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "game/foundation/opts.h"
 #include "game/generation/board_hosts.h"
@@ -105,17 +106,26 @@ void Loader::_process(double delta) {
       record.unlock();
     }
   };
-  if (!loader->has_worker()) {
-    step();
-  } else if (record.try_lock()) {
-    if (record.done) {
-      record.unlock();
+  // Slices run one after another until the frame's loading time is spent, or a job is left to the
+  // worker: a slice of a few microseconds no longer costs a whole frame, and the curtain still
+  // moves every frame.
+  const auto start = std::chrono::steady_clock::now();
+  do {
+    if (!loader->has_worker()) {
       step();
+    } else if (record.try_lock()) {
+      if (record.done) {
+        record.unlock();
+        step();
+      } else {
+        show_bar();
+        record.unlock();
+        break;
+      }
     } else {
-      show_bar();
-      record.unlock();
+      break;
     }
-  }
+  } while (!done && std::chrono::steady_clock::now() - start < frameBudget);
   if (done) finish();
 }
 

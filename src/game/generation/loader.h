@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +25,8 @@ class Opts;
 class Loader : public platform::Node {
  public:
   static constexpr const char* CURTAIN_PATH = "HUDLayer/CurtainArea/CurtainControl";
+  // Loading time of one frame: slices run until it is spent (a 60 Hz frame lasts 16.7 ms).
+  static constexpr std::chrono::microseconds FRAME_BUDGET{4000};
 
   // A new match from the settings, which are read now.
   explicit Loader(const Opts& settings);
@@ -33,6 +36,8 @@ class Loader : public platform::Node {
   Loader(GeneratorMaker make, std::string label);
   ~Loader() override;
 
+  // This driver's loading time per frame (zero: one slice a frame).
+  std::chrono::microseconds frameBudget = FRAME_BUDGET;
   Game* game = nullptr;
   std::unique_ptr<LevelGenerator> loader;
   int loadStep = 0;

@@ -8,6 +8,7 @@
 
 #include "game/generation/board_hosts.h"
 #include "game/generation/turn_snapshot.h"
+#include "game/match/animations/unseen_play.h"
 #include "game/match/arena.h"
 #include "game/match/match_hooks.h"
 #include "game/match/qvtile.h"
@@ -63,6 +64,8 @@ class Game : public platform::Node, public TileHooks, public FinishLoadListener 
   // a match replays from its seed whatever the frame rate.
   platform::Random random;
   platform::Random cosmeticRandom{0, COSMETIC_STREAM};
+  // Plays the animations that the local player cannot see to their end at once.
+  UnseenPlay unseenPlay{*this};
 
   // User signals (the end_turn and end_game signals carry the names of their operations).
   platform::Signal<int, Game*> start_turn;

@@ -1,6 +1,7 @@
 #include "game/match/player.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "game/foundation/qv.h"
 #include "game/match/command_station.h"
@@ -177,9 +178,12 @@ void Player::finish_turn() {
   game->turnStations.clear();
   snapshotThread = std::thread([this, inputs = std::move(inputs)] {
     TurnRecord record = inputs.encode();
-    std::lock_guard<std::mutex> guard(snapshotMutex);
-    snapshotResult = std::move(record);
-    snapshotFinished = true;
+    {
+      std::lock_guard<std::mutex> guard(snapshotMutex);
+      snapshotResult = std::move(record);
+      snapshotFinished = true;
+    }
+    snapshotReady.notify_all();
   });
 }
 
@@ -212,6 +216,12 @@ bool Player::poll_snapshot_finished() {
   return true;
 }
 
+bool Player::wait_for_snapshot(double seconds) {
+  if (!snapshotThread.joinable()) return true;
+  std::unique_lock<std::mutex> guard(snapshotMutex);
+  return snapshotReady.wait_for(guard, std::chrono::duration<double>(seconds), [this] { return snapshotFinished; });
+}
+
 void Player::join_snapshot() {
   if (snapshotThread.joinable()) snapshotThread.join();
 }
@@ -229,7 +239,9 @@ void Player::step_turn_start() {
     start_turn();
     return;
   }
-  const int end = std::min(startingTurn + 5, count);
+  // A computer faction's units are reset in one frame: nothing else happens before its planner
+  // starts, so the result is the same as five a frame, without the frames.
+  const int end = is_computer() ? count : std::min(startingTurn + 5, count);
   std::vector<platform::Weak<Unit>> batch;
   for (int i = startingTurn; i < end; ++i) batch.emplace_back(unit_at(i));
   startingTurn = end;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -90,6 +91,9 @@ class Player : public platform::Node {
 
   // The turn-record worker: running between finish_turn and the frame that collects its record.
   bool snapshot_running() const { return recordPending_; }
+  // Blocks at most `seconds` while the turn-record worker is still at work (for loops that step
+  // frames for it); true once it has finished or there is none.
+  bool wait_for_snapshot(double seconds);
   // Non-blocking: true when no worker is left (a finished one is joined, its record kept for the
   // next frame's step).
   bool poll_snapshot_finished();
@@ -125,6 +129,7 @@ class Player : public platform::Node {
   int num_ = 0;
   std::thread snapshotThread;
   std::mutex snapshotMutex;
+  std::condition_variable snapshotReady;
   bool snapshotFinished = true;
   bool recordPending_ = false;  // finish_turn has run and its record is not collected yet
   TurnRecord snapshotResult;

@@ -412,6 +412,23 @@ void Unit::_process(double delta) {
   }
 }
 
+void Unit::play_animation_to_end(double step, int maxSteps) {
+  const std::shared_ptr<UnitAnimation> anim = animation;
+  if (!anim) return;
+  const platform::Weak<Unit> self(this);
+  for (int i = 0; i < maxSteps; ++i) {
+    // The fixed-rate part first, as a frame's physics steps come before its update.
+    if (anim->phyUpdate && is_physics_processing() && anim->phy_update(step)) set_physics_process(false);
+    const bool done = anim->update(step);
+    if (!self.get() || animation != anim) return;
+    if (done) {
+      set_animation(nullptr);
+      update_button_state();
+      return;
+    }
+  }
+}
+
 void Unit::_physics_process(double delta) {
   const std::shared_ptr<UnitAnimation> anim = animation;
   if (!anim || !anim->phyUpdate || anim->phy_update(delta)) set_physics_process(false);
@@ -441,10 +458,12 @@ void Unit::move_along_path(std::vector<QVTile*> path, std::optional<platform::Cu
     set_attacks(0);
     curve.reset();
   }
-  set_animation(curve ? std::make_shared<unit_move>(*this, path, std::move(*curve))
-                      : std::make_shared<unit_move>(*this, path));
-  set_moves(0);
   Game* game = get_game();
+  const bool hidden = game && game->unseenPlay.hidden(num, path);
+  auto move = curve ? std::make_shared<unit_move>(*this, path, std::move(*curve), hidden)
+                    : std::make_shared<unit_move>(*this, path, hidden);
+  set_animation(move);
+  set_moves(0);
   QVTile* from = tile;
   from->clear_unit();
   if (CommandStation* s = from->get_collected_station(); s && s->get_player_number() != num) {
@@ -457,6 +476,7 @@ void Unit::move_along_path(std::vector<QVTile*> path, std::optional<platform::Cu
   tile = path.back();
   tile->set_unit(this, player, num);
   add_vis_to_tiles();
+  if (hidden) game->unseenPlay.play_to_end(*this);
 }
 
 void Unit::end_move(QVTile& origin, QVTile& dest) {
@@ -502,10 +522,22 @@ void Unit::attack_tile(QVTile& tileToAttack) {
   }
   if (target->is_animating() && is_local() && !player->is_computer()) return;
   if (!attackAnimation) return;
-  set_animation(attackAnimation(*this, *target, attackFaceVector, numberOfAttackShots,
-                                instance_spawn(attackWeaponSpawn), false, 0));
+  Game* game = get_game();
+  const bool hidden = game && tile && game->unseenPlay.hidden_exchange(get_player_number(), *tile, tileToAttack);
+  set_animation(hidden ? hidden_attack(*target, attackFaceVector, numberOfAttackShots, false, 0)
+                       : attackAnimation(*this, *target, attackFaceVector, numberOfAttackShots,
+                                         instance_spawn(attackWeaponSpawn), false, 0));
   update_button_state();
   if (animation && animation->phyUpdate) set_physics_process(true);
+  if (hidden) game->unseenPlay.play_to_end(*this);
+}
+
+std::shared_ptr<Attack> Unit::hidden_attack(Unit& target, const glm::vec3& faceVector, int shots, bool counter,
+                                            int damage) {
+  // The plain exchange: the same turn and the same resolution as a weapon's, without its shots.
+  auto attack = Attack::make(*this, target, faceVector, shots, nullptr, counter, damage);
+  attack->phyUpdate = false;
+  return attack;
 }
 
 bool Unit::counter_attack(QVTile& tileToAttack, int damage) {
@@ -528,10 +560,14 @@ bool Unit::counter_attack(QVTile& tileToAttack, int damage) {
     spawn = !counterAttackWeaponSpawn.empty() ? counterAttackWeaponSpawn : attackWeaponSpawn;
   }
   if (!factory) return false;
-  set_animation(factory(*this, *target, counterAttackFaceVector, numberOfCounterAttackShots,
-                        instance_spawn(spawn), true, damage));
+  Game* game = get_game();
+  const bool hidden = game && game->unseenPlay.hidden_exchange(get_player_number(), *tile, tileToAttack);
+  set_animation(hidden ? hidden_attack(*target, counterAttackFaceVector, numberOfCounterAttackShots, true, damage)
+                       : factory(*this, *target, counterAttackFaceVector, numberOfCounterAttackShots,
+                                 instance_spawn(spawn), true, damage));
   update_button_state();
   if (animation && animation->phyUpdate) set_physics_process(true);
+  if (hidden) game->unseenPlay.play_to_end(*this);
   return true;
 }
 
@@ -546,9 +582,12 @@ bool Unit::damage_unit(int amount, std::shared_ptr<NullAttack> clearAnim) {
     if (game && tile && tile->is_visible(game->thisPlayer)) game->hooks().spawn_point_loss(*tile, amount);
     return true;
   }
-  if (destroyAnimation) set_animation(destroyAnimation(*this, destroyFX, std::move(clearAnim)));
+  const bool hidden = game && tile && game->unseenPlay.hidden(get_player_number(), {tile});
+  if (hidden) set_animation(std::make_shared<destroy_unit>(*this, std::string{}, std::move(clearAnim)));
+  else if (destroyAnimation) set_animation(destroyAnimation(*this, destroyFX, std::move(clearAnim)));
   else set_animation(std::make_shared<destroy_unit>(*this, destroyFX, std::move(clearAnim)));
   set_physics_process(animation && animation->phyUpdate);
+  if (hidden) game->unseenPlay.play_to_end(*this);
   return false;
 }
 

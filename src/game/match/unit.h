@@ -90,6 +90,10 @@ class Unit : public Spatial {
   void set_animation(std::shared_ptr<UnitAnimation> anim);
   const std::shared_ptr<UnitAnimation>& get_animation() const { return animation; }
   bool is_animating() const { return animation != nullptr; }
+  // Steps the animation in the slot with a fixed `step` until it ends, the slot takes another one
+  // or `maxSteps` have passed (then it goes on frame by frame). For animations that the local
+  // player cannot see (UnseenPlay).
+  void play_animation_to_end(double step, int maxSteps);
   bool is_alive() const { return strength > 0; }
 
   std::unique_ptr<GhostUnit> get_ghost() const;
@@ -147,6 +151,8 @@ class Unit : public Spatial {
 
  private:
   std::unique_ptr<Spatial> instance_spawn(const std::string& scene) const;
+  // The attack or counter-attack of an exchange that the local player cannot see.
+  std::shared_ptr<Attack> hidden_attack(Unit& target, const glm::vec3& faceVector, int shots, bool counter, int damage);
   bool onBoard_ = false;
 };
 

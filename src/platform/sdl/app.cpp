@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -60,6 +61,7 @@ App::~App() = default;
 
 int App::run() {
   while (run_frame()) pacer_.wait();
+  if (options_.frameTimes) std::fputs(frameTimes_.report().c_str(), stdout);
   if (screenshotFailed_) return 1;
   return tree_->is_quit_requested() ? tree_->get_exit_code() : 0;
 }
@@ -89,6 +91,12 @@ bool App::run_frame() {
   if (lastFrame && !options_.screenshot.empty()) write_screenshot();
   rendering_->present();
   SDL_GL_SwapWindow(window_.get());
+  if (options_.frameTimes) {
+    const FramePacer::Clock::time_point end = FramePacer::Clock::now();
+    // The first frame has no interval; its work (the first uploads) still counts.
+    frameTimes_.add(framesDrawn_ == 0 ? std::chrono::duration<double>(end - start).count() : delta,
+                    std::chrono::duration<double>(end - start).count());
+  }
   ++framesDrawn_;
   return !lastFrame;
 }

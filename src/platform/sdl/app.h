@@ -9,6 +9,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/core/frame_times.h"
 #include "platform/core/scene_tree.h"
 #include "platform/sdl/app_options.h"
 #include "platform/sdl/frame_pacer.h"
@@ -105,6 +106,7 @@ class App {
   void write_screenshot();
 
   AppOptions options_;
+  platform::FrameTimes frameTimes_;
   // Declared in the order of start-up; they are torn down in reverse.
   SdlLibrary sdl_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;

@@ -38,6 +38,10 @@ AppOptionsResult parse_app_options(int argc, const char* const* argv) {
   AppOptions& options = result.options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--frame-times") {
+      options.frameTimes = true;
+      continue;
+    }
     if (arg != "--frames" && arg != "--screenshot" && arg != "--size" && arg != "--seed") {
       result.error = "unknown argument \"" + std::string(arg) + "\"";
       return result;

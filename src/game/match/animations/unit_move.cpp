@@ -25,10 +25,11 @@ platform::Curve3D path_curve(const std::vector<QVTile*>& path) {
 
 }  // namespace
 
-unit_move::unit_move(Unit& u, std::vector<QVTile*> tiles) : unit_move(u, tiles, path_curve(tiles)) {}
+unit_move::unit_move(Unit& u, std::vector<QVTile*> tiles, bool hiddenMove)
+    : unit_move(u, tiles, path_curve(tiles), hiddenMove) {}
 
-unit_move::unit_move(Unit& u, std::vector<QVTile*> tiles, platform::Curve3D pathCurve)
-    : unit(&u), path(std::move(tiles)), curve(std::move(pathCurve)) {
+unit_move::unit_move(Unit& u, std::vector<QVTile*> tiles, platform::Curve3D pathCurve, bool hiddenMove)
+    : unit(&u), path(std::move(tiles)), curve(std::move(pathCurve)), hidden(hiddenMove) {
   phyUpdate = false;
   if (curve.get_bake_interval() != 2.0f) curve.set_bake_interval(2.0f);
   length = curve.get_baked_length();
@@ -53,7 +54,7 @@ unit_move::unit_move(Unit& u, std::vector<QVTile*> tiles, platform::Curve3D path
 void unit_move::start_engine() {
   Unit* mover = unit.get();
   Game* game = mover ? mover->get_game() : nullptr;
-  if (!game || path.empty()) return;
+  if (!game || path.empty() || hidden) return;
   engineSound = mover->is_local() || Math::is_near_visible(path.front(), game->thisPlayer) ||
                 Math::is_near_visible(path.back(), game->thisPlayer);
   game->hooks().spawn_engine_effects(*mover, engineSound);
@@ -86,7 +87,7 @@ bool unit_move::update(double delta) {
     mover->position = last->get_world_loc_3d();
     mover->end_move(*first, *last);
     if (game) {
-      game->hooks().finish_engine_effects(*mover, engineSound);
+      if (!hidden) game->hooks().finish_engine_effects(*mover, engineSound);
       if (!mover->is_local() && mover->get_tile())
         game->hooks().quick_info_show(*mover, mover->get_tile()->is_visible(game->thisPlayer));
     }
@@ -96,7 +97,7 @@ bool unit_move::update(double delta) {
   const glm::vec3 step = next - mover->position;
   if (step.x * step.x + step.z * step.z > 1e-8f) mover->set_yaw(std::atan2(step.x, step.z));
   mover->position = next;
-  if (game && !mover->is_local() && game->arena) {
+  if (game && !hidden && !mover->is_local() && game->arena) {
     const QVTile* under = game->arena->world_to_tile(next);
     game->hooks().quick_info_show(*mover, under && under->is_visible(game->thisPlayer));
   }

@@ -18,9 +18,10 @@ class unit_move : public UnitAnimation {
   static constexpr double SPEED = 57.0;
   static constexpr double NO_TURN_ANGLE = 0.03490705995287546;
 
-  // `path` holds two tiles or more, the unit's start tile first.
-  unit_move(Unit& unit, std::vector<QVTile*> path);
-  unit_move(Unit& unit, std::vector<QVTile*> path, platform::Curve3D curve);
+  // `path` holds two tiles or more, the unit's start tile first. A hidden move (out of the local
+  // player's sight all along) shows no engine effect and plays no sound.
+  unit_move(Unit& unit, std::vector<QVTile*> path, bool hidden = false);
+  unit_move(Unit& unit, std::vector<QVTile*> path, platform::Curve3D curve, bool hidden = false);
   bool update(double delta) override;
 
   platform::Weak<Unit> unit;
@@ -36,6 +37,7 @@ class unit_move : public UnitAnimation {
   bool waitFrame = true;
   bool engineSound = false;
   bool arrived = false;
+  bool hidden = false;
 
  private:
   void start_engine();
