@@ -141,9 +141,14 @@ TEST_F(DebriefTest, TheEndGameButtonAppearsWithItsWipeInItsOwnPlace) {
   const platform::Rect2 after = button->get_global_rect();
   EXPECT_NEAR(after.position.x, during.position.x, 1.0f);
   EXPECT_NEAR(after.position.y, during.position.y, 1.0f);
-  const platform::Rect2 side = m.hud->get_layout().sidePanel;
-  EXPECT_NEAR(after.position.x + after.size.x, side.position.x + side.size.x, 1.0f) << "under the side panel's right end";
-  EXPECT_GT(after.position.y, side.position.y + side.size.y);
+  // Where the layout puts it: under the turn banner's place (the music player has the room under
+  // the side panel).
+  const platform::Rect2 place = m.hud->get_layout().endGameButton;
+  EXPECT_NEAR(after.position.x, place.position.x, 1.0f);
+  EXPECT_NEAR(after.position.y, place.position.y, 1.0f);
+  const platform::Rect2 banner = m.hud->get_layout().banner;
+  EXPECT_NEAR(after.position.x + after.size.x / 2.0f, banner.position.x + banner.size.x / 2.0f, 1.0f) << "under the banner";
+  EXPECT_GT(after.position.y, banner.position.y + banner.size.y);
   EXPECT_TRUE(button->is_visible_in_tree());
 }
 

@@ -57,22 +57,7 @@ class DebriefOnScreen : public qvtest::MatchWindow {
 
 TEST_F(DebriefOnScreen, TheWindowShowsOneLineAFactionAndTheReplayMap) {
   // Eight recorded turns per faction with rising and falling ore incomes.
-  const auto& players = game_->get_players();
-  for (std::size_t p = 0; p < players.size(); ++p) {
-    players[p]->turns.clear();
-    for (int t = 0; t < 8; ++t) {
-      int types[qv::Turn_Snapshot::TYPE_COUNT] = {};
-      types[qv::QV::UNIT_COMMAND_STATION] = 1 + t / 3;
-      const int ore = 10 + static_cast<int>(p) * 12 + (t * (static_cast<int>(p) + 2)) % 17;
-      players[p]->turns.push_back(qv::Turn_Snapshot::encode(ore, 5 + t, t, types, {}));
-    }
-  }
-  game_->end_game();
-  for (int i = 0; i < 3000 && !game_->debrief_launched(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    frames(1);
-  }
-  ASSERT_TRUE(game_->debrief_launched());
+  ASSERT_TRUE(end_after_recorded_turns(8));
   qv::Debrief* debrief = hud_->debrief.get();
   ASSERT_NE(debrief, nullptr);
   frames(90);  // the opening blinds and the lines' reveal

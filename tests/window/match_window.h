@@ -7,18 +7,23 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "app/game_app.h"
 #include "game/board/board_view.h"
 #include "game/board/camera_control.h"
 #include "game/hud/match_scene.h"
 #include "game/foundation/opts.h"
+#include "game/foundation/qv.h"
 #include "game/foundation/qvio.h"
+#include "game/generation/turn_snapshot.h"
 #include "game/match/game.h"
+#include "game/match/player.h"
 #include "game/match/unit_models.h"
 #include "platform/sdl/app.h"
 #include "platform/ui/gui.h"
@@ -101,6 +106,27 @@ class MatchWindow : public DataHomeTest {
     } else if (game_) {
       qv::finish_match_threads(*game_);
     }
+  }
+
+  // Ends the match after `turns` recorded turns per faction with rising and falling ore incomes,
+  // and steps the tree until the debrief is launched (the analysis runs on a worker).
+  bool end_after_recorded_turns(int turns) {
+    const auto& players = game_->get_players();
+    for (std::size_t p = 0; p < players.size(); ++p) {
+      players[p]->turns.clear();
+      for (int t = 0; t < turns; ++t) {
+        int types[qv::Turn_Snapshot::TYPE_COUNT] = {};
+        types[qv::QV::UNIT_COMMAND_STATION] = 1 + t / 3;
+        const int ore = 10 + static_cast<int>(p) * 12 + (t * (static_cast<int>(p) + 2)) % 17;
+        players[p]->turns.push_back(qv::Turn_Snapshot::encode(ore, 5 + t, t, types, {}));
+      }
+    }
+    game_->end_game();
+    for (int i = 0; i < 3000 && !game_->debrief_launched(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      run_frames(1);
+    }
+    return game_->debrief_launched();
   }
 
   // From high above the middle of the board, so that many tiles are on screen.

@@ -101,7 +101,7 @@ class MusicPlayerOnScreen : public qvtest::MatchWindow {
 
 TEST_F(MusicPlayerOnScreen, OpensUnderTheSidePanelReadableAndOpaqueInBothThemesAndCloses) {
   qv::MusicPlayer* panel = hud_->musicPlayer;
-  panel->place(panel->get_top());
+  panel->place_at(panel->get_place());
   const platform::Rect2 spot = panel->get_global_rect();
   EXPECT_LT(panel_pixels(shot(), spot), int(spot.size.x * spot.size.y) / 10) << "closed at the start";
 

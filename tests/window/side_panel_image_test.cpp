@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <algorithm>
 #include <set>
+#include <vector>
 #include <array>
 #include <cstdint>
 
@@ -93,12 +95,11 @@ TEST_F(SidePanelOnScreen, ThePanelShowsTheMinimapOfTheExploredBoardAndTheBuildWi
   shot = frame();
   
 
-  // The minimap: most of a new board is unexplored; the explored start area shows space, stars,
-  // asteroids and the new station's territory in the faction's colour.
+  // The minimap, painted whole from the start: most of a new board is unexplored and black, as
+  // open space is; the explored start area shows stars, asteroids and the new station's territory
+  // in the faction's colour.
   const platform::Rect2 r = map->get_global_rect();
-  const platform::Color slate = map->scene->unmappedColor;
-  const std::array<std::uint8_t, 4> unexplored{platform::to_byte(slate.r), platform::to_byte(slate.g),
-                                               platform::to_byte(slate.b), 255};
+  const std::array<std::uint8_t, 4> unexplored{0, 0, 0, 255};
   int dark = 0;
   int known = 0;
   for (int y = int(r.position.y) + 2; y < int(r.position.y + r.size.y) - 2; ++y) {
@@ -198,12 +199,11 @@ TEST_F(SidePanelOnScreen, AnInGameSaveCarriesTheMinimapsPictureIntoTheLoadMenu) 
     const platform::Image shot = frame();
     platform::sdl::write_png(theme == qv::Opts::THEME_LIGHT ? "load_menu_preview_light.png" : "load_menu_preview_dark.png",
                              shot);
-    // On screen the preview shows the minimap's unexplored slate over most of its area.
+    // On screen the preview shows the minimap's unexplored space over most of its area.
     const platform::Rect2 r = saves->previewImg->get_global_rect();
     ASSERT_GT(r.size.x, 8.0f);
-    const platform::Color slate = hud_->infoView->mapDisplay->scene->unmappedColor;
-    const platform::Color slateDark = hud_->infoView->mapDisplay->scene->unmappedColorDark;
-    const platform::Color unexplored = theme == qv::Opts::THEME_LIGHT ? slate : slateDark;
+    const qv::MapScene& scene = *hud_->infoView->mapDisplay->scene;
+    const platform::Color unexplored = theme == qv::Opts::THEME_LIGHT ? scene.unmappedColor : scene.unmappedColorDark;
     int like = 0;
     int all = 0;
     for (int y = int(r.position.y) + 2; y < int(r.position.y + r.size.y) - 2; ++y) {
@@ -217,6 +217,52 @@ TEST_F(SidePanelOnScreen, AnInGameSaveCarriesTheMinimapsPictureIntoTheLoadMenu) 
     EXPECT_GT(like, all / 3) << "the minimap's picture, not the placeholder";
     menu->_resume();
     run(45);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The side panel's framed area draws the theme's window background behind the minimap and the view
+// toggles: around the toggles, and between them and the minimap, no pixel of the board shows.
+TEST_F(SidePanelOnScreen, TheMinimapAndTheTogglesStandOnThePanelsBackgroundInBothThemes) {
+  qv::InfoView* panel = hud_->infoView;
+  for (const int theme : {qv::Opts::THEME_LIGHT, qv::Opts::THEME_DARK}) {
+    SCOPED_TRACE(theme);
+    assembly_->settings().set_theme(theme);
+    run(5);
+    // The fills of the light blue and the dark green window backgrounds.
+    const std::array<int, 3> fill = theme == qv::Opts::THEME_LIGHT ? std::array<int, 3>{219, 232, 250}
+                                                                    : std::array<int, 3>{13, 33, 23};
+    const platform::Image shot = frame();
+    platform::sdl::write_png(theme == qv::Opts::THEME_LIGHT ? "side_panel_light.png" : "side_panel_dark.png", shot);
+    const platform::Rect2 framed = panel->mapFrame->get_global_rect();
+    std::vector<platform::Rect2> drawn{panel->mapDisplay->get_global_rect()};
+    for (const platform::Control* b : std::initializer_list<const platform::Control*>{panel->gridToggle, panel->infoToggle,
+                                                                                       panel->cameraZoomToggle})
+      drawn.push_back(b->get_global_rect());
+    for (const platform::Rect2& r : drawn) EXPECT_TRUE(framed.encloses(r)) << "in the framed area";
+    const auto on_a_control = [&](int x, int y) {
+      return std::any_of(drawn.begin(), drawn.end(), [&](const platform::Rect2& r) {
+        return x >= int(r.position.x) - 1 && x <= int(r.position.x + r.size.x) && y >= int(r.position.y) - 1 &&
+               y <= int(r.position.y + r.size.y);
+      });
+    };
+    // The area's inside, away from its border, where neither the minimap nor a toggle draws.
+    int background = 0;
+    int other = 0;
+    for (int y = int(framed.position.y) + 4; y < int(framed.position.y + framed.size.y) - 4; ++y) {
+      for (int x = int(framed.position.x) + 4; x < int(framed.position.x + framed.size.x) - 4; ++x) {
+        if (on_a_control(x, y)) continue;
+        const auto p = shot.pixel(x, y);
+        const bool same = std::abs(int(p[0]) - fill[0]) <= 3 && std::abs(int(p[1]) - fill[1]) <= 3 &&
+                          std::abs(int(p[2]) - fill[2]) <= 3;
+        (same ? background : other) += 1;
+      }
+    }
+    EXPECT_GT(background, 200) << "the panel's own ground around the toggles";
+    EXPECT_LT(other, background / 50) << "the board shows through the side panel";
   }
 }
 

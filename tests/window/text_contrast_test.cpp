@@ -1,24 +1,34 @@
 // Both themes readable, on SDL's offscreen driver: every text of each window (the main menu, the
-// new-game, options, load and save windows, the message box; in a match the tile windows and the
-// build window) stands out from its own background by a contrast ratio of at least 4.5 : 1, in
-// the light and in the dark theme.
+// new-game, options, load and save windows, the message box; in a match the tile windows, the
+// build window, the music player, the in-game menu and the debrief) stands out from its own
+// background by a contrast ratio of at least 4.5 : 1, in the light and in the dark theme.
 //
 // With QV_TEST_IMAGES set to a folder, each window is written there as a PNG file to look at.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "game/foundation/music.h"
 #include "game/foundation/opts.h"
 #include "game/hud/build_window.h"
+#include "game/hud/debrief.h"
+#include "game/hud/game_menu.h"
 #include "game/hud/hud.h"
+#include "game/hud/music_player.h"
+#include "game/hud/side_panel.h"
 #include "game/hud/tile_details.h"
 #include "game/match/command_station.h"
+#include "game/match/game.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/main_menu.h"
 #include "game/ui/styles.h"
 #include "window/hud_screen.h"
+#include "platform/sdl/png_writer.h"
 #include "window/main_menu_window.h"
+#include "window/match_window.h"
 #include "window/text_contrast.h"
 
 namespace {
@@ -86,6 +96,71 @@ TEST_P(MatchContrast, TheTileWindowsAndTheBuildWindowAreReadable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothThemes, MatchContrast, testing::Values(Opts::THEME_LIGHT, Opts::THEME_DARK),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(theme_name(info.param)); });
+
+// The windows of the assembled game's match: the music player, the in-game menu and the debrief.
+class GameContrast : public qvtest::MatchWindow, public testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    open_game(4242u, 1280, 720);
+    if (HasFatalFailure()) return;
+    assembly_->settings().set_theme(GetParam());
+    hud_ = game_->get_node_as<qv::HUD>("HUDLayer");
+    ASSERT_NE(hud_, nullptr);
+    run_frames(5);
+  }
+  void check(platform::Node& root, const std::string& name) {
+    const std::string where = name + "_" + theme_name(GetParam());
+    qvtest::expect_readable(
+        root,
+        [&](bool keep) {
+          platform::Image image = screen();
+          if (const char* folder = std::getenv("QV_TEST_IMAGES"); folder != nullptr && keep)
+            platform::sdl::write_png((std::filesystem::path(folder) / (where + ".png")).string(), image);
+          return image;
+        },
+        where);
+  }
+  // Steps the tree until `done` holds, at most `limit` frames.
+  template <typename Done>
+  bool run_until(Done done, int limit = 600) {
+    for (int i = 0; i < limit && !done(); ++i) run_frames(1);
+    return done();
+  }
+
+  qv::HUD* hud_ = nullptr;
+};
+
+TEST_P(GameContrast, TheMusicPlayerTheInGameMenuAndTheDebriefAreReadable) {
+  qv::Music* music = qv::Music::find(*game_);
+  ASSERT_NE(music, nullptr);
+  music->play_game();
+  qv::MusicPlayer* player = hud_->musicPlayer;
+  hud_->infoView->musicButton->press();
+  ASSERT_TRUE(run_until([&] { return player->is_open() && player->running() == nullptr; }));
+  check(*player, "music_player");
+  hud_->infoView->musicButton->press();
+  ASSERT_TRUE(run_until([&] { return !player->is_visible(); }));
+
+  hud_->infoView->_launch_ingame_menu();
+  qv::InGameMenu* menu = nullptr;
+  ASSERT_TRUE(run_until([&] {
+    menu = hud_->gameMenu->find_node_as<qv::InGameMenu>("InGameMenu");
+    return menu != nullptr && !menu->animating;
+  }));
+  check(*menu, "ingame_menu");
+  menu->_resume();
+  ASSERT_TRUE(run_until([&] { return hud_->gameMenu->find_node_as<qv::InGameMenu>("InGameMenu") == nullptr; }));
+
+  ASSERT_TRUE(end_after_recorded_turns(8));
+  qv::Debrief* debrief = hud_->debrief.get();
+  ASSERT_NE(debrief, nullptr);
+  ASSERT_TRUE(run_until([&] { return !debrief->opening; }));
+  run_frames(60);  // the graph's lines drawn out
+  check(*debrief, "debrief");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothThemes, GameContrast, testing::Values(Opts::THEME_LIGHT, Opts::THEME_DARK),
                          [](const testing::TestParamInfo<int>& info) { return std::string(theme_name(info.param)); });
 
 }  // namespace

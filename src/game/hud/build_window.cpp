@@ -11,6 +11,7 @@
 #include "game/foundation/qv.h"
 #include "game/hud/actions.h"
 #include "game/hud/hud.h"
+#include "game/hud/hud_pictures.h"
 #include "game/match/build_item.h"
 #include "game/match/command_station.h"
 #include "game/match/game.h"
@@ -84,11 +85,16 @@ std::unique_ptr<platform::Control> make_stat_display() {
   auto stats = std::make_unique<platform::VBoxContainer>("StatDisplay");
   stats->set_h_size_flags(platform::SIZE_EXPAND_FILL);
   auto* head = stats->add_child(std::make_unique<platform::HBoxContainer>("Head"));
+  // The item's white silhouette on a dark framed square, as on the item buttons: it stands out on
+  // either theme's window.
+  auto* iconFrame = head->add_child(std::make_unique<FramePicture>("IconFrame"));
+  iconFrame->set_custom_minimum_size({40.0f, 40.0f});
   auto icon = std::make_unique<platform::TextureRect>("Icon");
-  icon->set_custom_minimum_size({40.0f, 40.0f});
   icon->set_expand(true);
   icon->set_stretch_mode(platform::TextureRect::Stretch::KeepAspectCentered);
-  head->add_child(std::move(icon));
+  icon->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
+  icon->set_offsets(5.0f, 5.0f, -5.0f, -5.0f);
+  iconFrame->add_child(std::move(icon));
   head->add_child(std::make_unique<platform::Label>("Name"));
   auto* costs = stats->add_child(std::make_unique<platform::HBoxContainer>("Costs"));
   costs->add_child(std::make_unique<platform::Label>("EnergyLabel", platform::tr("label_build_energy")));
@@ -428,7 +434,7 @@ std::string BuildMenu::attack_range_text(const UnitData& dossier) {
 }
 
 void BuildMenu::bind_stat_display(platform::Control& panel) {
-  statIcon = panel.get_node_as<platform::TextureRect>("Head/Icon");
+  statIcon = panel.get_node_as<platform::TextureRect>("Head/IconFrame/Icon");
   statName = panel.get_node_as<platform::Label>("Head/Name");
   statEnergy = panel.get_node_as<platform::Label>("Costs/Energy");
   statOre = panel.get_node_as<platform::Label>("Costs/Ore");

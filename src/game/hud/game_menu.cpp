@@ -73,23 +73,6 @@ void InGameMenu::set_disabled(bool value) {
   disabled_ = value;
 }
 
-void InGameMenu::_input(const platform::InputEvent& event) {
-  platform::SceneTree* tree = get_tree();
-  if (!tree) return;
-  const platform::Input& input = tree->get_input();
-  // As for the windows: a press that closes an open drop-down list does not resume the match.
-  if (input.event_is_action_pressed(event, "game_menu")) {
-    menuKeyArmed_ = !has_open_list(*this);
-    return;
-  }
-  if (!input.event_is_action_released(event, "game_menu")) return;
-  const bool armed = menuKeyArmed_;
-  menuKeyArmed_ = false;
-  if (!armed || disabled_ || animating || is_closing()) return;
-  tree->set_input_as_handled();
-  _resume();
-}
-
 void InGameMenu::_resume() {
   ui_click(*this);
   if (Music* music = Music::find(*this)) music->play_game();

@@ -59,7 +59,9 @@ class InGameMenu : public MenuWindow, public MenuHost {
 
  protected:
   void _ready() override;
-  void _input(const platform::InputEvent& event) override;
+  // The menu key resumes the match (as for the windows, not when its press closed an open list).
+  const char* leave_action() const override { return "game_menu"; }
+  void leave() override { _resume(); }
   platform::Control& dialog_area() override { return *dialogs; }
 
  private:
@@ -77,7 +79,6 @@ class InGameMenu : public MenuWindow, public MenuHost {
   void window_button(platform::BaseButton* button, platform::BaseButton* other, bool pressed, const char* scene);
   bool local_turn() const;
   bool disabled_ = false;
-  bool menuKeyArmed_ = false;
 };
 
 // The menu with its button column, window area, dialog area and column-wipe intro.

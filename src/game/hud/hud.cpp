@@ -108,10 +108,9 @@ void HUD::build_side_panel() {
   infoView = hud->add_child(std::make_unique<InfoView>(*this));
   if (disabled_) infoView->set_disabled(true);
   infoView->mapDisplay->initialize_map();
-  infoView->place();
-  // The music player lies under the side panel, hidden until its button opens it.
+  // The music player, hidden until the side panel's button opens it.
   musicPlayer = hud->add_child(std::make_unique<MusicPlayer>());
-  musicPlayer->place_under(infoView);
+  place_panels();
 }
 
 bool HUD::is_focused() const { return popupsGame->get_child_count() > 0 || dialogGame->get_child_count() > 0; }
@@ -200,6 +199,9 @@ HudLayout HUD::current_layout() {
   sizes.actionBarRise = Actions::BUTTON_HEIGHT + Actions::BAR_MARGIN;
   sizes.actionBarWidth = Actions::widest_width();
   sizes.banner = {TurnIndicator::WIDTH, TurnIndicator::HEIGHT};
+  if (musicPlayer != nullptr) sizes.musicPlayer = musicPlayer->get_combined_minimum_size();
+  if (const platform::Button* button = endGameButton.get())
+    sizes.endGameButton = glm::max(button->get_combined_minimum_size(), glm::vec2(178.0f, 36.0f));
   if (BuildMenu* window = buildMenu.get()) {
     sizes.buildWindow = {BuildMenu::WIDTH, BuildMenu::HEIGHT};
     // The least the window's content takes follows its text (measured while it is up).
@@ -226,15 +228,9 @@ void HUD::place_panels() {
     window->set_placement(layout.buildWindow);
   }
   if (platform::Button* button = endGameButton.get(); button != nullptr && button->get_parent() == hud) {
-    put(*button, end_game_button_rect(layout, *button));
+    put(*button, layout.endGameButton);
   }
-}
-
-platform::Rect2 HUD::end_game_button_rect(const HudLayout& layout, const platform::Control& button) {
-  // Under the side panel's right end.
-  const glm::vec2 size = glm::max(button.get_combined_minimum_size(), glm::vec2(178.0f, 36.0f));
-  const platform::Rect2 side = layout.sidePanel;
-  return {{side.position.x + side.size.x - size.x, side.position.y + side.size.y + HudLayout::MARGIN}, size};
+  if (musicPlayer != nullptr) musicPlayer->place_at(layout.musicPlayer.position - hud->get_global_rect().position);
 }
 
 std::vector<platform::Rect2> HUD::panel_rects() const {
@@ -248,6 +244,9 @@ std::vector<platform::Rect2> HUD::panel_rects() const {
   if (const Actions* bar = get_action_buttons()) add(bar);
   if (const TurnIndicator* banner = turnIndicator.get()) add(banner);
   if (const BuildMenu* window = buildMenu.get(); window != nullptr && window->is_open()) add(window);
+  // These two stand where the layout puts them also while a wipe shows them in their place.
+  if (musicPlayer != nullptr && musicPlayer->is_visible()) rects.push_back(layout_.musicPlayer);
+  if (endGameButton.is_valid()) rects.push_back(layout_.endGameButton);
   return rects;
 }
 
@@ -392,6 +391,15 @@ void HUD::reveal_end_game_button(platform::Button& button) {
   ControlTransition::play_owned(std::move(wipe));
 }
 
+platform::Button& HUD::add_end_game_button() {
+  platform::Button* button = hud->add_child(make_end_game_button());
+  endGameButton = platform::Weak<platform::Button>(button);
+  // In its place before the wipe captures it, so that it does not jump when the wipe ends.
+  put(*button, current_layout().endGameButton);
+  reveal_end_game_button(*button);
+  return *button;
+}
+
 void HUD::launch_debrief(SnapshotAnalyzer& analyzer) {
   close_build_menu();
   if (!debrief.is_valid()) {
@@ -401,12 +409,7 @@ void HUD::launch_debrief(SnapshotAnalyzer& analyzer) {
     made->leave_to_main_menu = [this](Debrief& window) { return leave_match_for_main_menu(window, *this); };
     made->set_results(analyzer);
     debrief = platform::Weak<Debrief>(popupsGame->add_child(std::move(made)));
-    platform::Button* button = hud->add_child(make_end_game_button());
-    endGameButton = platform::Weak<platform::Button>(button);
-    // In its place before the wipe captures it, so that it does not jump when the wipe ends.
-    put(*button, end_game_button_rect(current_layout(), *button));
-    debrief->set_hud_button(button);
-    reveal_end_game_button(*button);
+    debrief->set_hud_button(&add_end_game_button());
   }
   debrief->open(false);
 }

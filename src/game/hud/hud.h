@@ -133,6 +133,8 @@ class HUD : public platform::UiLayer,
   void launch_ingame_menu();
   // Shows the end-game button with the small wipe of the action bar.
   void reveal_end_game_button(platform::Button& button);
+  // Makes the end-game button (once, when the match has ended), puts it in its place and reveals it.
+  platform::Button& add_end_game_button();
   // The debrief once the match has ended (in the popup area, in a transition, or kept aside while
   // closed), and the end-game button that closes and opens it.
   platform::Weak<Debrief> debrief;
@@ -153,7 +155,6 @@ class HUD : public platform::UiLayer,
   // the panels there (every frame).
   HudLayout current_layout();
   void place_panels();
-  static platform::Rect2 end_game_button_rect(const HudLayout& layout, const platform::Control& button);
   const HudLayout& get_layout() const { return layout_; }
   // The screen rectangles of the panels shown now (the attack prediction keeps clear of them).
   std::vector<platform::Rect2> panel_rects() const;

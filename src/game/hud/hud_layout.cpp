@@ -43,6 +43,11 @@ HudLayout lay_out_hud(const HudLayoutSizes& s) {
   const float bandWidth = std::max(0.0f, bandRight - bandLeft);
   const float bannerWidth = std::min(s.banner.x, bandWidth);
   out.banner = {{std::round(bandLeft + (bandWidth - bannerWidth) * 0.5f), M}, {bannerWidth, s.banner.y}};
+  // The match's end is told where its turns are: the end-game button comes under the banner.
+  const float endWidth = std::min(s.endGameButton.x, bandWidth);
+  out.endGameButton = {{std::round(bandLeft + (bandWidth - endWidth) * 0.5f), out.banner.position.y + out.banner.size.y + M},
+                       {endWidth, s.endGameButton.y}};
+  out.musicPlayer = {{screen.x - M - s.musicPlayer.x, out.sidePanel.position.y + out.sidePanel.size.y + M}, s.musicPlayer};
 
   const float bottom = screen.y - s.actionBarRise - M;
   const float belowBanner = out.banner.position.y + out.banner.size.y + M;

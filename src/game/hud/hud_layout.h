@@ -15,7 +15,9 @@ namespace qv {
 // - the two tile windows in the bottom left corner, the hovered tile's over the selected tile's,
 //   when the widest action bar leaves them room there, else in the top left corner;
 // - the action bar at the bottom centre (it places itself; its widest size is given here);
-// - the turn banner at the top, in the band between the tile windows and the side panel;
+// - the turn banner at the top, in the band between the tile windows and the side panel, and the
+//   end-game button under the banner's place;
+// - the music player under the side panel, at the right edge;
 // - the build window in the middle of the room the others leave; where that room is too small
 //   (the smallest windows), the tile windows step aside while it is open, and the window takes its
 //   compact form when even that is needed.
@@ -27,6 +29,8 @@ struct HudLayoutSizes {
   float actionBarRise = 0.0f;
   float actionBarWidth = 0.0f;
   glm::vec2 banner{0.0f, 0.0f};
+  glm::vec2 musicPlayer{0.0f, 0.0f};
+  glm::vec2 endGameButton{0.0f, 0.0f};
   glm::vec2 buildWindow{0.0f, 0.0f};
   glm::vec2 buildWindowCompact{0.0f, 0.0f};
 };
@@ -38,6 +42,8 @@ struct HudLayout {
   platform::Rect2 hoveredTile;
   platform::Rect2 selectedTile;
   platform::Rect2 banner;
+  platform::Rect2 musicPlayer;
+  platform::Rect2 endGameButton;
   platform::Rect2 buildWindow;
   // While the build window is open: whether the tile windows stay, and whether the window takes
   // its compact form.

@@ -100,10 +100,10 @@ MinimapLook minimap_tile_look(const QVTile& tile, const Game& game, int localPla
 
 MapScene::MapScene() : Node("MapScene") {
   set_process(false);
-  // This scene's colours: unexplored space a dark slate, so that it stands apart from explored
-  // open space (black); fog half darkens what is remembered.
-  unmappedColor = {0.16f, 0.18f, 0.26f, 1.0f};
-  unmappedColorDark = {0.12f, 0.16f, 0.13f, 1.0f};
+  // This scene's colours: unexplored space black, like open space (the minimap shows what is
+  // known to be there: stars, asteroids, territories); fog half darkens what is remembered.
+  unmappedColor = {0.0f, 0.0f, 0.0f, 1.0f};
+  unmappedColorDark = {0.0f, 0.0f, 0.0f, 1.0f};
   fogColor = {0.0f, 0.0f, 0.0f, 0.5f};
   fogColorDark = {0.0f, 0.0f, 0.0f, 0.55f};
 }

@@ -41,7 +41,6 @@ std::string utf8_slice(const std::string& text, std::size_t first, std::size_t c
 namespace {
 
 constexpr int ICON = 28;
-constexpr float PANEL_MARGIN = 8.0f;
 
 // The shape of a button icon at a point (from the icon's centre, in pixels).
 bool icon_shape(const std::string& shape, float x, float y) {
@@ -247,24 +246,12 @@ void MusicPlayer::cleanup() {
   outAnim.reset();
 }
 
-void MusicPlayer::place_under(platform::Control* control) {
-  under_ = platform::Weak<platform::Control>(control);
-  place(top_);
-}
-
-void MusicPlayer::place(float top) {
-  if (const platform::Control* above = under_.get()) {
-    const platform::Rect2 r = above->get_global_rect();
-    const platform::Control* area = area_.get();
-    top = r.position.y + r.size.y + PANEL_MARGIN - (area ? area->get_global_rect().position.y : 0.0f);
-  }
-  top_ = top;
-  const platform::Control* area = area_.get();
-  const glm::vec2 size = get_combined_minimum_size();
-  const float width = area ? area->get_size().x : size.x;
+void MusicPlayer::place_at(glm::vec2 position) {
+  place_ = position;
+  if (running_.get() != nullptr || get_parent() != area_.get()) return;
   set_anchors_and_offsets_preset(platform::LayoutPreset::TopLeft);
-  set_position({std::max(0.0f, width - size.x - PANEL_MARGIN), top});
-  set_size(size);
+  set_position(position);
+  set_size(get_combined_minimum_size());
 }
 
 void MusicPlayer::show_playing(bool playing) {
@@ -305,7 +292,7 @@ void MusicPlayer::step_marquee(int steps) {
 }
 
 void MusicPlayer::_process(double delta) {
-  if (is_visible() && !running_.get() && area_.get()) place(top_);
+  if (is_visible()) place_at(place_);
   Music* m = music();
   if (!m || m->track.empty() || m->track != m->gameTrack) return;
   if (platform::utf8_length(trackName) > TRACK_CHARS) {
@@ -378,7 +365,7 @@ void MusicPlayer::return_to_area(std::unique_ptr<platform::Control> self) {
     return;
   }
   area->add_child(std::move(self));
-  place(top_);
+  place_at(place_);
 }
 
 void MusicPlayer::cut_running() {
@@ -410,7 +397,7 @@ void MusicPlayer::start(std::unique_ptr<ControlTransition> transition, bool reve
       hide();
     };
   }
-  place(top_);
+  place_at(place_);
   const glm::vec2 size = get_combined_minimum_size();
   transition->set_control(this, area, -1, size.x, size.y);
   running_ = platform::Weak<ControlTransition>(transition.get());

@@ -30,8 +30,8 @@ platform::ImageTextureRef music_player_picture(const std::string& name);
 // track's title in an eleven-character window that swings back and forth when the title is longer,
 // the time played, and Play, Pause, Stop, Back and Forward for the game music. It follows the
 // track changes of Music ("GameTrackChanged"), opens and closes with checker wipes from the side
-// panel's music button and is hidden while closed. It lies at the right edge of its parent, under
-// the side panel.
+// panel's music button and is hidden while closed. The HUD's layout places it (under the side
+// panel).
 //
 // Nodes: "Content" holds "Display" ("Track", "Position") and "Buttons" ("BackButton", "PlaySlot"
 // with "PlayButton" and the indicator "PlayOn" with its picture "PlayOnHighlight", "PauseButton",
@@ -89,11 +89,10 @@ class MusicPlayer : public platform::PanelContainer, public MusicPlayerPanel, pu
 
   // The control the panel stands in (the HUD's panel); it goes back there after a transition.
   void set_area(platform::Control* area) { area_ = platform::Weak<platform::Control>(area); }
-  // Puts the panel at the right edge of its area, `top` pixels from its top, or, when it follows a
-  // control (the side panel), just under that control wherever it stands.
-  void place(float top);
-  void place_under(platform::Control* control);
-  float get_top() const { return top_; }
+  // Where the panel stands in its area (the HUD's layout gives it every frame); a wipe that runs
+  // keeps the place it started at.
+  void place_at(glm::vec2 position);
+  glm::vec2 get_place() const { return place_; }
   // The transition running now, or null.
   ControlTransition* running() const { return running_.get(); }
 
@@ -113,13 +112,12 @@ class MusicPlayer : public platform::PanelContainer, public MusicPlayerPanel, pu
   void return_to_area(std::unique_ptr<platform::Control> self);
 
   platform::Weak<platform::Control> area_;
-  platform::Weak<platform::Control> under_;
   platform::Weak<ControlTransition> running_;
   platform::Weak<Music> music_;
   platform::Connection trackChanged_;
   bool connected_ = false;
   bool created_ = false;
-  float top_ = 0.0f;
+  glm::vec2 place_{0.0f, 0.0f};
 };
 
 }  // namespace qv

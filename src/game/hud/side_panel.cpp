@@ -255,9 +255,11 @@ InfoView::InfoView(HUD& owner) : platform::HBoxContainer("InfoView"), hud(&owner
   }
   musicButton = add_icon_button<ToggleButton>(*vButtons, "MusicButton", "label_music_player");
 
-  auto* vPanel = add_child(std::make_unique<platform::VBoxContainer>("VPanel"));
-  mapFrame = vPanel->add_child(std::make_unique<platform::PanelContainer>("MapFrame"));
-  mapDisplay = mapFrame->add_child(std::make_unique<MapDisplay>());
+  // The framed area: the minimap and the view toggles on the theme's window background.
+  mapFrame = add_child(std::make_unique<platform::PanelContainer>("VPanel"));
+  mapFrame->set_v_size_flags(platform::SIZE_SHRINK_BEGIN);
+  auto* vPanel = mapFrame->add_child(std::make_unique<platform::VBoxContainer>("VBox"));
+  mapDisplay = vPanel->add_child(std::make_unique<MapDisplay>());
   mapDisplay->infoView = this;
   mapDisplay->cameraCont = camera();
   auto* hMargin = vPanel->add_child(std::make_unique<platform::MarginContainer>("HButtons_Margin"));
@@ -319,15 +321,6 @@ void InfoView::_enter_tree() {
     read_states();
     if (interface_theme() != Opts::THEME_LIGHT) change_theme(Opts::THEME_LIGHT, interface_theme());
   }
-}
-
-void InfoView::place() {
-  const glm::vec2 size = get_combined_minimum_size();
-  set_anchor(platform::SIDE_LEFT, 1.0f);
-  set_anchor(platform::SIDE_RIGHT, 1.0f);
-  set_anchor(platform::SIDE_TOP, 0.0f);
-  set_anchor(platform::SIDE_BOTTOM, 0.0f);
-  set_offsets(-size.x - 8.0f, 8.0f, -8.0f, 8.0f + size.y);
 }
 
 void InfoView::set_disabled(bool value) {

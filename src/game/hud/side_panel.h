@@ -31,8 +31,9 @@ platform::ImageTextureRef side_panel_picture(const std::string& name);
 // hex grid, the quick-info panels and the camera's zoom-to-attacks mode.
 //
 // Nodes: "VButtons_Margin/VButtons" holds "OptionsButton", "TurnButton" and "MusicButton";
-// "VPanel" holds the framed area "MapFrame" with the minimap "MapDisplay", and
-// "HButtons_Margin/HButtons" with "GridToggle", "InfoToggle" and "CameraZoomToggle".
+// the framed area "VPanel" (`mapFrame`, on the theme's window background) holds in "VBox" the
+// minimap "MapDisplay" and "HButtons_Margin/HButtons" with "GridToggle", "InfoToggle" and
+// "CameraZoomToggle".
 class InfoView : public platform::HBoxContainer {
  public:
   explicit InfoView(HUD& hud);
@@ -49,8 +50,6 @@ class InfoView : public platform::HBoxContainer {
   TriStateButton* cameraZoomToggle = nullptr;
   platform::PanelContainer* mapFrame = nullptr;
 
-  // Stands in the top right corner of its parent at its own minimum size.
-  void place();
   void set_disabled(bool value);
   bool is_disabled() const { return disabled_; }
   // The local player's turn starts: the end-turn button is armed again (unless the panel is

@@ -125,18 +125,16 @@ void MenuWindow::_input(const platform::InputEvent& event) {
   platform::SceneTree* tree = get_tree();
   if (!tree) return;
   const platform::Input& input = tree->get_input();
-  // The key closes the window only when it went down over the window itself: a press that closes
-  // an open drop-down list is that list's, and so is its release.
-  if (input.event_is_action_pressed(event, "ui_cancel")) {
-    cancelArmed_ = !has_open_list(*this);
+  if (input.event_is_action_pressed(event, leave_action())) {
+    leaveArmed_ = !has_open_list(*this);
     return;
   }
-  if (!input.event_is_action_released(event, "ui_cancel")) return;
-  const bool armed = cancelArmed_;
-  cancelArmed_ = false;
+  if (!input.event_is_action_released(event, leave_action())) return;
+  const bool armed = leaveArmed_;
+  leaveArmed_ = false;
   if (!armed || disabled_ || animating || closing_) return;
   tree->set_input_as_handled();
-  close();
+  leave();
 }
 
 }  // namespace qv

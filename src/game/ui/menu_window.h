@@ -78,12 +78,17 @@ class MenuWindow : public PanelContainer_Themeable {
 
  protected:
   void _ready() override;
+  // The key that leaves the window ("ui_cancel"; the in-game menu's is "game_menu"), and what its
+  // release does (close the window). The key acts only when it went down over the window itself:
+  // a press that closes an open drop-down list is that list's, and so is its release.
   void _input(const platform::InputEvent& event) override;
+  virtual const char* leave_action() const { return "ui_cancel"; }
+  virtual void leave() { close(); }
 
  private:
   bool disabled_ = false;
   bool closing_ = false;
-  bool cancelArmed_ = false;
+  bool leaveArmed_ = false;
 };
 
 }  // namespace qv
