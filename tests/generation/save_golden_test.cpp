@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -137,9 +138,25 @@ class SaveGoldenTest : public ::testing::Test {
 TEST_F(SaveGoldenTest, TheWriterGivesTheGoldenBytes) {
   const std::vector<std::uint8_t> golden = qvtest::read_bytes(GOLDEN_V3);
   ASSERT_FALSE(golden.empty()) << GOLDEN_V3;
+  SavedGame header(GOLDEN_V3);
+  ASSERT_EQ(header.load_header(), platform::OK);
   GoldenMatch match;
+  match.view.date = header.date;  // the golden file's time of saving
   ASSERT_EQ(qvtest::save_match(*match.match.game, dir.path() / "again.qvsav", match.view), platform::OK);
-  qvtest::expect_same_but_date(qvtest::read_bytes(dir.path() / "again.qvsav"), golden);
+  const std::vector<std::uint8_t> again = qvtest::read_bytes(dir.path() / "again.qvsav");
+  ASSERT_EQ(again.size(), golden.size());
+  for (std::size_t i = 0; i < golden.size(); ++i) ASSERT_EQ(again[i], golden[i]) << "first difference at byte " << i;
+
+  // Without a date the header holds the time of saving.
+  const std::time_t before = std::time(nullptr);
+  match.view.date.reset();
+  ASSERT_EQ(qvtest::save_match(*match.match.game, dir.path() / "now.qvsav", match.view), platform::OK);
+  SavedGame now(dir.path() / "now.qvsav");
+  ASSERT_EQ(now.load_header(), platform::OK);
+  std::tm local{};
+  localtime_r(&before, &local);
+  EXPECT_TRUE(now.date.year == local.tm_year + 1900 || now.date.year == local.tm_year + 1901) << now.date.year;
+  qvtest::expect_same_but_date(qvtest::read_bytes(dir.path() / "now.qvsav"), golden);
 }
 
 TEST_F(SaveGoldenTest, BothVersionsReadBackAsTheMatch) {
