@@ -21,7 +21,7 @@
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
 #include "game/foundation/qvio.h"
-#include "game/generation/turn_snapshot.h"
+#include "game/match/turn_snapshot.h"
 #include "game/match/game.h"
 #include "game/match/player.h"
 #include "game/match/unit_models.h"

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
+#include "game/generation/save_format.h"
 #include "game/match/turn_snapshot.h"
 #include "game/match/arena.h"
 #include "platform/io/error.h"
@@ -19,6 +21,16 @@ namespace qv {
 class Game;
 class QVTile;
 class Unit;
+
+// The date and local time of a save.
+struct SaveDate {
+  int day = 0;
+  int month = 0;
+  int year = 0;
+  int hour = 0;
+  int minute = 0;
+  std::int64_t second = 0;
+};
 
 // What a save takes from the match's presentation besides the match itself: the minimap picture,
 // the music, the grid overlay, the quick-info badges and the camera. The HUD, the camera and the
@@ -35,17 +47,10 @@ struct SaveView {
   int zoomToAttacks = 1;
   glm::vec3 camLoc{0.0f};
   double camZoom = 1.0;
+  // The date written into the header; none for the local time of saving.
+  std::optional<SaveDate> date;
 };
 
-// The date and local time of a save.
-struct SaveDate {
-  int day = 0;
-  int month = 0;
-  int year = 0;
-  int hour = 0;
-  int minute = 0;
-  std::int64_t second = 0;
-};
 
 // A ghost image as the save stores it; every ghost comes back as a command-station ghost.
 struct LoadedGhost {
@@ -108,10 +113,12 @@ struct LoadedGame {
 // One saved-game file: it writes the running match (save), reads the header alone for the load
 // menu (load_header) and reads the whole match (load_game) for rebuilding it.
 //
-// Layout, little-endian, offsets 64-bit and absolute: a header (version, header size, total length,
-// the preview, the date, the match's options), a body with the seed, the camera and one offset per
-// faction, one record per tile, the station changes since the last turn record, then one block per
-// faction with its unit table, unit records, turn records and, for a computer faction, its memory.
+// Layout (save_format.h names every field), little-endian, offsets 64-bit and absolute: a header
+// (version, header size, total length, the preview, the date, the match's options), a body with the
+// seed, the camera and one offset per faction, one record per tile, the station changes since the
+// last turn record, then one block per faction with its unit table, unit records, turn records and,
+// for a computer faction, its memory. Each record has one writer and one reader, side by side in
+// save_game.cpp, naming the same fields.
 //
 // Reading refuses a file that contradicts itself (ERR_FILE_CORRUPT, with one log line beginning
 // "QUENVAR LOAD GAME: ") or that is shorter than it says (ERR_FILE_EOF): offsets and counts beyond
@@ -171,13 +178,26 @@ class SavedGame {
  private:
   // Sets ERR_FILE_CORRUPT with its log line; returns false for the caller to stop.
   bool corrupt(const std::string& why);
+  // One reader per record, each beside its writer in save_game.cpp.
   bool read_body(LoadedGame& loaded);
-  bool read_player(LoadedGame& loaded, int index);
+  bool read_block(LoadedGame& loaded, int index);
+  bool read_turn_records(LoadedGame& loaded, int index);
   bool read_memory(LoadedGame& loaded, int index);
   bool read_tiles(LoadedGame& loaded);
+  bool read_tile(LoadedGame& loaded, std::size_t index);
+  bool read_star(QVTile& tile);
+  bool read_asteroid(QVTile& tile);
+  bool read_tile_unit(LoadedGame& loaded, QVTile& tile);
+  bool read_ghost(LoadedGame& loaded, QVTile& tile);
+  bool read_collectors(LoadedGame& loaded, QVTile& tile);
   bool read_turn_stations(LoadedGame& loaded);
-  // A tile record's 1-or-0 byte; anything else is a damaged file.
-  bool read_flag(int& flag);
+  // A field as stored, by its width; the signed ones are 8 or 16 bits wide.
+  std::uint64_t take(const save_format::Field& field);
+  int take_int(const save_format::Field& field);
+  int take_signed(const save_format::Field& field);
+  bool take_flag(const save_format::Field& field);
+  // A part's 1-or-0 flag; anything else is a damaged file.
+  bool read_flag(const save_format::Field& field, bool& present);
   // The unit `index` of faction `owner`, rebuilt on first use (the read position is kept); none when
   // it cannot be rebuilt.
   Unit* unit_of(LoadedGame& loaded, int owner, int index);

@@ -11,7 +11,7 @@
 #include "game/foundation/qv.h"
 #include "game/hud/actions.h"
 #include "game/hud/hud.h"
-#include "game/hud/hud_pictures.h"
+#include "game/ui/hud_pictures.h"
 #include "game/match/build_item.h"
 #include "game/match/command_station.h"
 #include "game/match/game.h"
