@@ -19,12 +19,11 @@ class WorkerGate {
   static constexpr std::chrono::seconds WAIT{60};
 
   // Worker side: stops at the first call until the gate is opened.
-  void hold() {
-    hold_until([this] { return open_; });
-  }
+  void hold() { hold_until({}); }
 
-  // Worker side: stops at the first call until `released` holds, asked again every millisecond
-  // (for conditions that the main thread sets under a lock of its own) or at once on open().
+  // Worker side: stops at the first call until `released` holds (asked every millisecond, without
+  // the gate's lock: for conditions that the main thread sets under a lock of its own) or the gate
+  // is opened.
   void hold_until(const std::function<bool()>& released) {
     std::unique_lock<std::mutex> lock(mutex_);
     ++passes_;
@@ -33,10 +32,12 @@ class WorkerGate {
     changed_.notify_all();
     const auto deadline = std::chrono::steady_clock::now() + WAIT;
     while (!open_) {
-      lock.unlock();
-      const bool free = released();
-      lock.lock();
-      if (free) break;
+      if (released) {
+        lock.unlock();
+        const bool free = released();
+        lock.lock();
+        if (free) break;
+      }
       if (std::chrono::steady_clock::now() > deadline) {
         gaveUp_ = true;
         break;
