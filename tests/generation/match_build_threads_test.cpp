@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "game/match/unit.h"
 #include "game/match/unit_models.h"
 #include "support/match_builder.h"
+#include "support/worker_gate.h"
 
 namespace {
 
@@ -358,28 +360,106 @@ TEST(Loader, HeadlessBoardWithoutPresentationNodesStillLoads) {
   }
 }
 
+// The load steps during which a worker job runs (the step number has moved on when it starts):
+// dust clouds, stars, asteroids, start positions, computer players.
+constexpr int WORKER_STEPS[] = {3, 5, 7, 9, 11};
+
+// Holds the worker at its first report below done during `step`, and keeps the last fraction
+// reported during that step.
+struct HeldJob {
+  HeldJob(qv::LevelGenerator& gen, int step) : mainThread(std::this_thread::get_id()) {
+    gen.progressHook = [this, &gen, step](double value) {
+      if (std::this_thread::get_id() == mainThread || gen.loadStep != step) return;
+      lastReport = value;
+      if (value < 1.0) gate.hold();
+    };
+  }
+  // The worker stands at the gate with its job under way: the record shows it unfinished.
+  void expect_under_way(qv::LevelGenerator& gen) {
+    EXPECT_TRUE(gate.holding());
+    EXPECT_TRUE(gen.has_worker());
+    std::lock_guard<qv::Progress> guard(gen.current_progress);
+    EXPECT_FALSE(gen.current_progress.done);
+  }
+  std::thread::id mainThread;
+  qvtest::WorkerGate gate;
+  std::atomic<double> lastReport{0.0};
+};
+
+// Lets the held worker go when the match it belongs to leaves the tree to be freed: the match's
+// children leave last first, and this one is added after the loading driver, which waits for its
+// worker as it leaves.
+class OpensTheGateWhenFreed : public platform::Node {
+ public:
+  explicit OpensTheGateWhenFreed(qvtest::WorkerGate& gate) : Node("OpensTheGateWhenFreed"), gate_(gate) {}
+
+ protected:
+  void _exit_tree() override { gate_.open(); }
+
+ private:
+  qvtest::WorkerGate& gate_;
+};
+
 TEST(Loader, LeavingTheMatchDuringLoadingWaitsForTheWorker) {
-  // The match is torn down with a worker job under way (frames stop at some point of loading).
-  for (int frames : {2, 3, 40, 400}) {
-    auto match = std::make_unique<MatchBuilder>(qvtest::new_match_settings(Opts::MAP_XLARGE, Opts::AI_HARD), 8u);
-    match->step(frames);
+  // The match is freed while a worker job is held in its middle; the job is let go only once the
+  // match's teardown has begun, and it runs to its end before its generator goes.
+  for (const int step : WORKER_STEPS) {
+    SCOPED_TRACE(step);
+    auto match = std::make_unique<MatchBuilder>(qvtest::new_match_settings(Opts::MAP_MEDIUM, Opts::AI_MEDIUM), 77u);
+    HeldJob job(*match->generator(), step);
+    match->game->add_child(std::make_unique<OpensTheGateWhenFreed>(job.gate));
+    for (int frame = 0; frame < 100000 && !job.gate.holding() && match->loader(); ++frame) match->step();
+    ASSERT_TRUE(job.gate.wait_reached());
+    ASSERT_NE(match->generator(), nullptr);
+    EXPECT_EQ(match->generator()->loadStep, step);
+    job.expect_under_way(*match->generator());
+    EXPECT_FALSE(match->game->LOADED);
     qv::Game* game = match->game;
     match->tree.free_now(game);
     match.reset();
+    EXPECT_FALSE(job.gate.gave_up());
+    EXPECT_GE(job.lastReport.load(), 1.0);  // it ended its job before the generator was freed
   }
 }
 
+// A generator that lets the held worker go from its own destructor, before the destructor of the
+// generator proper waits for the worker: freed with its job under way.
+class GeneratorOpeningTheGateWhenFreed : public qv::SimplexGenerator {
+ public:
+  GeneratorOpeningTheGateWhenFreed(qv::Game& game, const Opts& settings, unsigned seed)
+      : SimplexGenerator(game, qv::NewMatchSettings::from(settings),
+                         Opts::MAP_SIZES[static_cast<std::size_t>(settings.mapSize)].x,
+                         Opts::MAP_SIZES[static_cast<std::size_t>(settings.mapSize)].y, 0, 1,
+                         Opts::get_players_for_map_size(settings.mapSize), 0, 0, seed) {}
+  ~GeneratorOpeningTheGateWhenFreed() override {
+    if (gate) gate->open();
+  }
+  qvtest::WorkerGate* gate = nullptr;
+};
+
 TEST(Loader, AGeneratorDroppedWithItsJobUnderWayWaitsForIt) {
-  // Every worker step, dropped right after it started its job.
-  for (int steps = 2; steps <= 10; ++steps) {
-    MatchBuilder match(qvtest::new_match_settings(Opts::MAP_LARGE, Opts::AI_MEDIUM), 31u);
-    qv::Loader* driver = match.loader();
-    auto generator = std::move(driver->loader);
-    for (int i = 0; i < steps; ++i) {
+  // Every worker job, held in its middle and let go only by the generator's destructor.
+  for (const int step : WORKER_STEPS) {
+    SCOPED_TRACE(step);
+    const Opts settings = qvtest::new_match_settings(Opts::MAP_LARGE, Opts::AI_MEDIUM);
+    MatchBuilder match(settings, 31u);
+    // The driver's own generator has taken no step yet; a generator of the same match stands in.
+    ASSERT_EQ(match.loader()->loader->loadStep, 1);
+    match.loader()->loader.reset();
+    auto generator = std::make_unique<GeneratorOpeningTheGateWhenFreed>(*match.game, settings, 31u);
+    HeldJob job(*generator, step);
+    generator->gate = &job.gate;
+    for (int i = 0; i < 100000 && !job.gate.holding() && generator->loadStep <= step; ++i) {
+      if (generator->has_worker() && generator->loadStep == step) break;
       generator->join_worker();
       generator->load_step(MatchBuilder::DELTA);
     }
+    ASSERT_TRUE(job.gate.wait_reached());
+    EXPECT_EQ(generator->loadStep, step);
+    job.expect_under_way(*generator);
     generator.reset();
+    EXPECT_FALSE(job.gate.gave_up());
+    EXPECT_GE(job.lastReport.load(), 1.0);
   }
 }
 

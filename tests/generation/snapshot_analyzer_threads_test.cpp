@@ -1,6 +1,8 @@
 #include "game/generation/snapshot_analyzer.h"
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include "game/foundation/qv.h"
 #include "game/match/turn_snapshot.h"
 #include "support/match_fixture.h"
+#include "support/worker_gate.h"
 
 namespace {
 
@@ -31,9 +34,15 @@ class AnalyzerTest : public ::testing::Test {
   std::vector<qv::Player*> factions() {
     return {&match.player(0), &match.player(1), &match.player(2)};
   }
-  static void wait_for(SnapshotAnalyzer& analyzer) {
-    while (!analyzer.is_finished()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Polls until the worker has stopped (false after a minute) and joins it.
+  static bool wait_for(SnapshotAnalyzer& analyzer) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!analyzer.is_finished()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     analyzer.join();
+    return true;
   }
   static std::vector<int> order(const SnapshotAnalyzer& analyzer) {
     std::vector<int> numbers;
@@ -49,7 +58,7 @@ TEST_F(AnalyzerTest, OrderEndsWithTheLocalPlayerAndReadsBackwardsAsThePlayOrder)
   };
   for (const Case& c : {Case{0, {2, 1, 0}}, Case{1, {0, 2, 1}}, Case{2, {1, 0, 2}}}) {
     SnapshotAnalyzer analyzer(factions(), c.thisPlayer, DISPLAY, PADDING);
-    wait_for(analyzer);
+    ASSERT_TRUE(wait_for(analyzer));
     EXPECT_EQ(order(analyzer), c.order) << c.thisPlayer;
   }
 }
@@ -60,7 +69,7 @@ TEST_F(AnalyzerTest, PointsSpanTheDisplayAndLinesRevealOneAfterAnother) {
   match.player(1).turns = {record(0, 0, 1, 0), record(10, 0, 1, 1), record(0, 0, 0, 0)};
   match.player(2).turns = {record(5, 0, 2, 1), record(5, 0, 1, 0)};
   SnapshotAnalyzer analyzer(factions(), 0, DISPLAY, PADDING);
-  wait_for(analyzer);
+  ASSERT_TRUE(wait_for(analyzer));
 
   // Ore: maximum 40, scale (210 - 10) / 40 = 5; x at 0, 200 and 400.
   const auto& ore = analyzer.dataPoints.at(SnapshotAnalyzer::INCOME_ORE).players;
@@ -115,7 +124,7 @@ TEST_F(AnalyzerTest, ReplayFramesFollowThePlayOrderTurnByTurn) {
   match.player(1).turns = {record(1, 1, 1, 0), record(1, 1, 1, 1, founded)};
   match.player(2).turns = {record(1, 1, 1, 0), record(1, 1, 1, 0, lost)};
   SnapshotAnalyzer analyzer(factions(), 0, DISPLAY, PADDING);
-  wait_for(analyzer);
+  ASSERT_TRUE(wait_for(analyzer));
   // Two turn indices × three factions, each index in the order of play 0, 1, 2.
   ASSERT_EQ(analyzer.replayFrames.size(), 6u);
   const auto& add = analyzer.replayFrames[4].stationsAdd;
@@ -134,28 +143,64 @@ TEST_F(AnalyzerTest, OneTurnOrNoRecordsGivesNoLines) {
   match.player(0).turns = {record(3, 3, 3, 1)};
   match.player(1).turns = {record(2, 2, 2, 1)};
   SnapshotAnalyzer analyzer(factions(), 0, DISPLAY, PADDING);
-  wait_for(analyzer);
+  ASSERT_TRUE(wait_for(analyzer));
   EXPECT_EQ(analyzer.replayFrames.size(), 2u);
   for (const auto& [key, lines] : analyzer.lines) EXPECT_TRUE(lines.empty()) << key;
   EXPECT_TRUE(analyzer.dataPoints.at(SnapshotAnalyzer::TOTAL_SHIPS).players.at(2).empty());
   EXPECT_EQ(analyzer.dataPoints.at(SnapshotAnalyzer::TOTAL_SHIPS).players.at(0).size(), 1u);
 }
 
-TEST_F(AnalyzerTest, CancelledOrDroppedAnalyzersStopAndJoin) {
-  std::vector<qv::TurnRecord> many(4000, record(9, 9, 9, 1));
-  for (int p = 0; p < 3; ++p) match.player(p).turns = many;
-  {
-    SnapshotAnalyzer analyzer(factions(), 0, DISPLAY, PADDING);
-    analyzer.cancel_and_block();
-    wait_for(analyzer);  // finished, by cancel or to the end
+TEST_F(AnalyzerTest, CancelledOrDroppedAnalyzersStopInTheMiddleAndLeaveTheRecords) {
+  // The worker is held before turn HELD_AT of many; it is cancelled (or its analyzer freed) while it
+  // stands there, and stops at its next check: the turns before it read, the rest never, the
+  // records left whole for whoever asks again and no lines made.
+  constexpr std::size_t TURNS = 4000;
+  constexpr std::size_t HELD_AT = 10;
+  const std::vector<qv::TurnRecord> many(TURNS, record(9, 9, 9, 1));
+  enum class Stop { Cancel, CancelAndBlock, Drop };
+  for (const Stop how : {Stop::Cancel, Stop::CancelAndBlock, Stop::Drop}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    for (int p = 0; p < 3; ++p) match.player(p).turns = many;
+    qvtest::WorkerGate gate;
+    std::atomic<std::size_t> turnsStarted{0};
+    std::atomic<SnapshotAnalyzer*> self{nullptr};
+    auto hook = [&](std::size_t turn) {
+      turnsStarted = turn + 1;
+      if (turn != HELD_AT) return;
+      if (how != Stop::Drop) {
+        gate.hold();
+        return;
+      }
+      // Freed: let go only once the destructor has asked the worker to stop.
+      gate.hold_until([&] {
+        SnapshotAnalyzer* analyzer = self.load();
+        return analyzer != nullptr && analyzer->cancel_requested();
+      });
+    };
+    auto analyzer = std::make_unique<SnapshotAnalyzer>(factions(), 0, DISPLAY, PADDING, hook);
+    self = analyzer.get();
+    ASSERT_TRUE(gate.wait_reached());
+    EXPECT_EQ(turnsStarted.load(), HELD_AT + 1);
+    EXPECT_FALSE(analyzer->is_finished());
+    switch (how) {
+      case Stop::Cancel:
+        EXPECT_TRUE(analyzer->cancel());  // the worker holds no lock while it is held
+        break;
+      case Stop::CancelAndBlock: analyzer->cancel_and_block(); break;
+      case Stop::Drop: analyzer.reset(); break;
+    }
+    EXPECT_TRUE(gate.holding() || how == Stop::Drop);
+    gate.open();
+    if (analyzer) {
+      ASSERT_TRUE(wait_for(*analyzer));
+      EXPECT_EQ(analyzer->replayFrames.size(), HELD_AT * 3);
+      EXPECT_TRUE(analyzer->lines.empty());
+      analyzer.reset();
+    }
+    EXPECT_FALSE(gate.gave_up());
+    EXPECT_EQ(turnsStarted.load(), HELD_AT + 1);
+    for (int p = 0; p < 3; ++p) EXPECT_EQ(match.player(p).turns.size(), TURNS) << p;
   }
-  for (int p = 0; p < 3; ++p) match.player(p).turns = many;
-  {
-    SnapshotAnalyzer analyzer(factions(), 0, DISPLAY, PADDING);
-    while (!analyzer.cancel()) std::this_thread::yield();
-  }  // joined by its destructor
-  for (int p = 0; p < 3; ++p) match.player(p).turns = many;
-  { SnapshotAnalyzer dropped(factions(), 0, DISPLAY, PADDING); }
 }
 
 }  // namespace

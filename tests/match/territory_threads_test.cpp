@@ -3,7 +3,9 @@
 // busy, and walks over broken neighbour links that must still end (also run under
 // ThreadSanitizer).
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "game/match/player.h"
 #include "game/match/territory_generator.h"
 #include "support/match_fixture.h"
+#include "support/worker_gate.h"
 
 namespace {
 
@@ -196,15 +199,58 @@ TEST(TerritoryWorkerTest, ShutDownPollCancelsWaitingRecordsAndJoins) {
   EXPECT_TRUE(next->boundaryCurves.has_value() || next->cancelled);
 }
 
+// The match is left while the worker is held at work on the first of three records: the worker is
+// let go only once the shut-down has cancelled the records still waiting; it finishes the one it
+// had and never starts the others.
 TEST(TerritoryWorkerTest, MatchLeftWhileTheWorkerIsBusy) {
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
     auto match = std::make_unique<MatchFixture>(64, 64, 2);
     Tiles all;
     for (const auto& t : match->game->arena->get_arena()) all.push_back(t.get());
-    for (int i = 0; i < 3; ++i)
-      match->game->TERRITORY_GEN.add_task(std::make_shared<qv::TerritoryCurveTrac>(all));
-    if (round % 2 == 0) match->game->finish_threads();
+    std::vector<std::shared_ptr<qv::TerritoryCurveTrac>> records;
+    for (int i = 0; i < 3; ++i) records.push_back(std::make_shared<qv::TerritoryCurveTrac>(all));
+    auto cancelled = [](qv::TerritoryCurveTrac& record) {
+      std::lock_guard<std::mutex> guard(record.lock);
+      return record.cancelled;
+    };
+    qvtest::WorkerGate gate;
+    std::atomic<int> started{0};
+    qv::TerritoryGenerator& worker = match->game->TERRITORY_GEN;
+    worker.recordStartedHook = [&](qv::TerritoryCurveTrac&) {
+      ++started;
+      gate.hold_until([&] { return cancelled(*records[1]); });
+    };
+    for (const auto& record : records)
+      while (!worker.add_task(record)) {
+      }
+    ASSERT_TRUE(gate.wait_reached());
+    // In the middle of its list: the first record taken and not done, the others waiting.
+    EXPECT_TRUE(worker.thread_active());
+    EXPECT_EQ(started.load(), 1);
+    for (const auto& record : records) {
+      std::lock_guard<std::mutex> guard(record->lock);
+      EXPECT_FALSE(record->boundaryCurves.has_value());
+      EXPECT_FALSE(record->cancelled);
+    }
+    // The shut-down poll never reports a busy worker finished.
+    if (round % 2 == 0) {
+      EXPECT_FALSE(match->game->finish_threads());
+    }
     match.reset();  // the worker is cancelled and joined before the board goes
+    EXPECT_FALSE(gate.gave_up());
+    EXPECT_EQ(started.load(), 1);
+    {
+      std::lock_guard<std::mutex> guard(records[0]->lock);
+      ASSERT_TRUE(records[0]->boundaryCurves.has_value());
+      EXPECT_EQ(records[0]->boundaryCurves->size(), 1u);  // the whole board has one boundary
+    }
+    for (std::size_t i = 1; i < records.size(); ++i) {
+      std::lock_guard<std::mutex> guard(records[i]->lock);
+      EXPECT_TRUE(records[i]->cancelled) << i;
+      EXPECT_FALSE(records[i]->boundaryCurves.has_value()) << i;
+      EXPECT_TRUE(records[i]->territory.has_value()) << i;  // never worked on
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 #include "game/match/player.h"
 #include "game/match/unit.h"
 #include "support/match_fixture.h"
+#include "support/worker_gate.h"
 
 namespace {
 
@@ -313,18 +314,35 @@ TEST_F(TurnLoopTest, EveryTurnLeavesOneRecordWithTheStationChangesSinceTheLast) 
   EXPECT_TRUE(game->turnStations.empty());
 }
 
-// The match is left (its scene freed) while a faction's record is being taken: the worker ends with
-// its faction, before the board goes.
+// The match is left (its scene freed) while a faction's record is being taken: the worker, held
+// in the middle of its record, is let go as the match goes and ends with its faction, before the
+// board goes.
 TEST(TurnRecordWorkerTest, FreeingTheMatchDuringARecordIsSafe) {
-  for (int round = 0; round < 20; ++round) {
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
     auto match = std::make_unique<MatchFixture>(12, 12, 2, static_cast<unsigned>(round));
     match->place(0, QV::UNIT_COMMAND_STATION, 2, 2);
     match->place(1, QV::UNIT_NIGHTHAWK, 9, 9);
     qv::Game* game = match->game;
+    qv::Player& faction = match->player(0);
+    qvtest::WorkerGate gate;
+    faction.recordWorkerHook = [&gate] { gate.hold(); };
     game->end_turn();
-    match->step(round % 4);  // the end pending, the record started or polled, or the next turn begun
-    if (round % 2 == 0) game->finish_threads();
+    for (int frame = 0; frame < 100 && !faction.snapshot_running(); ++frame) match->step();
+    ASSERT_TRUE(gate.wait_reached());
+    // The record is under way: not finished, not collected, the turn not handed on.
+    EXPECT_TRUE(faction.snapshot_running());
+    EXPECT_FALSE(faction.poll_snapshot_finished());
+    match->step(round);  // frames meanwhile collect nothing
+    EXPECT_TRUE(faction.turns.empty());
+    EXPECT_EQ(game->playerTurn, 0);
+    if (round % 2 == 0) {
+      EXPECT_FALSE(game->finish_threads());
+    }
+    gate.open();
     match.reset();
+    EXPECT_FALSE(gate.gave_up());
+    EXPECT_EQ(gate.passes(), 1);
   }
 }
 

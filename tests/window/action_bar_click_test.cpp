@@ -33,12 +33,7 @@ bool have_xdotool() { return std::system("command -v xdotool >/dev/null 2>&1") =
 
 bool wait_for(const qvtest::GameProcess& game, const std::string& line, std::size_t count,
               std::chrono::milliseconds timeout = 30s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (game.lines_starting(line).size() >= count) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return false;
+  return game.wait_for_lines(line, count, timeout);
 }
 
 constexpr int W = 1280;
@@ -106,7 +101,9 @@ TEST(ActionBarClicks, MoveThroughTheBarThenEndTheTurnAndTheComputerFactionsPlay)
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(game.wait_for_output("Level Loaded", LOAD_TIMEOUT)) << game.output() << game.errors();
   ASSERT_TRUE(wait_for(game, "Selected tile ", 1)) << game.output();
-  std::this_thread::sleep_for(1s);  // the bar's wipe
+  // The loading curtain keeps the pointer until it has gone, the bar's buttons until its wipe ends.
+  ASSERT_TRUE(wait_for(game, "Curtain gone", 1)) << game.output();
+  ASSERT_TRUE(wait_for(game, "Action bar shown", 1)) << game.output();
 
   ASSERT_EQ(click(plan->move.x, plan->move.y), 0);
   ASSERT_TRUE(wait_for(game, "Action started 0", 1)) << game.output();

@@ -40,11 +40,7 @@ std::string last_tile(const qvtest::GameProcess& game, const std::string& prefix
 }
 
 bool wait_for_lines(const qvtest::GameProcess& game, const std::string& prefix, std::size_t count) {
-  for (int i = 0; i < 1000; ++i) {
-    if (game.lines_starting(prefix).size() >= count) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return false;
+  return game.wait_for_lines(prefix, count, 10s);
 }
 
 TEST(BoardClicks, AClickOnATileHoversItAndASecondOneSelectsIt) {
@@ -61,8 +57,8 @@ TEST(BoardClicks, AClickOnATileHoversItAndASecondOneSelectsIt) {
   const std::string start = last_tile(game, "Selected tile ");
   int sx = 0, sy = 0;
   ASSERT_EQ(std::sscanf(start.c_str(), "(%d, %d)", &sx, &sy), 2) << start;
-  // The loading curtain's blinds keep the pointer while they open (0.6 s of frames).
-  std::this_thread::sleep_for(2s);
+  // The loading curtain's blinds keep the pointer while they open: wait until they have gone.
+  ASSERT_TRUE(wait_for_lines(game, "Curtain gone", 1)) << game.output();
 
   // The camera looks at the start tile from the middle of the window: click a little towards the
   // middle of the board, where there is a tile whatever the camera's clamp to the board.

@@ -136,6 +136,17 @@ class GameProcess {
     return found;
   }
 
+  // Waits until at least `count` lines of the standard output begin with prefix; false when the
+  // time runs out first.
+  bool wait_for_lines(std::string_view prefix, std::size_t count, std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (lines_starting(prefix).size() < count) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+
  private:
   // True once the game has ended; its status is then kept.
   bool poll() {

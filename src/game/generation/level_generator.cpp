@@ -99,6 +99,7 @@ LevelGenerator::StartJob LevelGenerator::start_job_for(int aiDifficulty, bool al
 }
 
 void LevelGenerator::set_progress(double value) {
+  if (progressHook) progressHook(value);
   std::lock_guard<Progress> guard(current_progress);
   current_progress.set_progress(value);
 }

@@ -78,6 +78,10 @@ class LevelGenerator {
   // Assigns the progress under the record's lock; set_progress_done assigns 1.1.
   void set_progress(double value);
   void set_progress_done() { set_progress(1.1); }
+  // Test seam: set_progress calls it with every fraction a job reports, on the job's thread and
+  // before the record takes the value (so a test can hold a worker in the middle of its job).
+  // Set it only while no worker runs.
+  std::function<void(double value)> progressHook;
 
   // Stepped phases, one slice per call, true when the phase is complete.
   bool gen_hexgrid_step();

@@ -114,14 +114,13 @@ void Loader::_process(double delta) {
     if (!loader->has_worker()) {
       step();
     } else if (record.try_lock()) {
-      if (record.done) {
-        record.unlock();
-        step();
-      } else {
-        show_bar();
-        record.unlock();
-        break;
-      }
+      // The step that started the worker may have found the record busy: its label and bar are
+      // shown now, before the step moves on, so that no step's label is skipped.
+      update_display();
+      const bool finished = record.done;
+      record.unlock();
+      if (!finished) break;
+      step();
     } else {
       break;
     }

@@ -17,8 +17,8 @@ const std::vector<std::string>& SnapshotAnalyzer::series_keys() {
 }
 
 SnapshotAnalyzer::SnapshotAnalyzer(std::vector<Player*> factions, int thisPlayer, glm::vec2 displayAreaSize,
-                                   int displayPadding)
-    : players(std::move(factions)) {
+                                   int displayPadding, TurnHook turnHook)
+    : players(std::move(factions)), turnHook_(std::move(turnHook)) {
   thread_ = std::thread([this, thisPlayer, displayAreaSize, displayPadding] {
     run(thisPlayer, displayAreaSize, displayPadding);
   });
@@ -50,6 +50,11 @@ bool SnapshotAnalyzer::is_finished() {
 
 void SnapshotAnalyzer::join() {
   if (thread_.joinable()) thread_.join();
+}
+
+bool SnapshotAnalyzer::cancel_requested() {
+  std::lock_guard lock(mutex_);
+  return cancel_;
 }
 
 bool SnapshotAnalyzer::cancelled() {
@@ -87,6 +92,7 @@ void SnapshotAnalyzer::run(int thisPlayer, glm::vec2 displayAreaSize, int displa
 
   // Values per series and faction (kept as the y of the points until they are scaled).
   for (std::size_t i = 0; i < totalTurns; ++i) {
+    if (turnHook_) turnHook_(i);
     if (cancelled()) return;
     for (const Player* p : players) {
       if (i >= p->turns.size()) continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,8 +53,13 @@ class SnapshotAnalyzer {
     std::vector<StationEntry> stationsRem;
   };
 
+  // Test seam: the worker calls it with the index of each turn it is about to read, before it asks
+  // whether it is to stop (so a test can hold it in the middle of its job).
+  using TurnHook = std::function<void(std::size_t turn)>;
+
   // Starts the worker over the given factions (read-only but for their records, which are used up).
-  SnapshotAnalyzer(std::vector<Player*> players, int thisPlayer, glm::vec2 displayAreaSize, int displayPadding);
+  SnapshotAnalyzer(std::vector<Player*> players, int thisPlayer, glm::vec2 displayAreaSize, int displayPadding,
+                   TurnHook turnHook = {});
   // Cancels and joins a worker still running.
   ~SnapshotAnalyzer();
 
@@ -68,6 +74,8 @@ class SnapshotAnalyzer {
   bool is_finished();
   // Joins the worker; call once is_finished returned true (or after cancel_and_block).
   void join();
+  // True once the worker has been asked to stop (by cancel, cancel_and_block or the destructor).
+  bool cancel_requested();
 
   // Results, valid after is_finished and join.
   std::vector<Player*> players;                                       // the analyzer's order
@@ -83,6 +91,7 @@ class SnapshotAnalyzer {
   std::mutex mutex_;
   bool cancel_ = false;
   bool fin_ = false;
+  TurnHook turnHook_;
   std::thread thread_;
 };
 

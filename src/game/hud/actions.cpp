@@ -22,6 +22,7 @@
 #include "game/ui/dialogs.h"
 #include "game/ui/ui_sounds.h"
 #include "platform/core/scene_tree.h"
+#include "platform/io/log.h"
 #include "platform/io/translation.h"
 
 namespace qv {
@@ -195,6 +196,8 @@ void Actions::_on_display() {
   isOpening = false;
   transition.reset();
   place();
+  // Debug line: the buttons take clicks from now on.
+  platform::log_line("Action bar shown");
 }
 
 void Actions::close() {

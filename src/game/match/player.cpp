@@ -177,6 +177,7 @@ void Player::finish_turn() {
   inputs.changes = std::move(game->turnStations);
   game->turnStations.clear();
   snapshotThread = std::thread([this, inputs = std::move(inputs)] {
+    if (recordWorkerHook) recordWorkerHook();
     TurnRecord record = inputs.encode();
     {
       std::lock_guard<std::mutex> guard(snapshotMutex);

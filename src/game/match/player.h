@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -89,6 +90,9 @@ class Player : public platform::Node {
   };
   static TurnRecordInputs record_inputs(const Player& player);
 
+  // Test seam: the turn-record worker calls it before it encodes the record (so a test can hold it
+  // in the middle of its job). Set it while no record is being taken.
+  std::function<void()> recordWorkerHook;
   // The turn-record worker: running between finish_turn and the frame that collects its record.
   bool snapshot_running() const { return recordPending_; }
   // Blocks at most `seconds` while the turn-record worker is still at work (for loops that step

@@ -183,12 +183,13 @@ bool TerritoryGenerator::add_task(std::shared_ptr<TerritoryCurveTrac> task) {
   guard.unlock();
   if (wasFin) {
     if (thread.joinable()) thread.join();
-    thread = std::thread(&TerritoryGenerator::update_territories, std::ref(tasks));
+    thread = std::thread([this] { update_territories(tasks, recordStartedHook); });
   }
   return true;
 }
 
-void TerritoryGenerator::update_territories(Tasks& list) {
+void TerritoryGenerator::update_territories(Tasks& list,
+                                            const std::function<void(TerritoryCurveTrac&)>& recordStarted) {
   for (;;) {
     std::shared_ptr<TerritoryCurveTrac> task;
     {
@@ -205,7 +206,10 @@ void TerritoryGenerator::update_territories(Tasks& list) {
       std::lock_guard<std::mutex> guard(task->lock);
       cancelled = task->cancelled;
     }
-    if (!cancelled) generate_curves(*task);
+    if (!cancelled) {
+      if (recordStarted) recordStarted(*task);
+      generate_curves(*task);
+    }
     {
       std::lock_guard<std::mutex> guard(list.lock);
       if (list.tasks.empty()) {

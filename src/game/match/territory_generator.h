@@ -60,6 +60,10 @@ class TerritoryGenerator {
   // ended. For loaders that want the first boundaries at once, and for tests.
   void wait_for_tasks();
 
+  // Test seam: the worker calls it with each record it is about to work on (one not cancelled),
+  // holding no lock (so a test can hold it in the middle of its list). Set it while no worker runs.
+  std::function<void(TerritoryCurveTrac& record)> recordStartedHook;
+
   // The whole job for one record (worker thread; public for tests and benchmarks).
   static void generate_curves(TerritoryCurveTrac& task);
   // The walks on their own: the boundaries of a territory, in walk order. `stop` is asked after
@@ -71,7 +75,7 @@ class TerritoryGenerator {
   static BoundaryCurve create_boundary_curve(const Boundary& boundary);
 
  private:
-  static void update_territories(Tasks& tasks);
+  static void update_territories(Tasks& tasks, const std::function<void(TerritoryCurveTrac&)>& recordStarted);
 
   std::thread thread;
   Tasks tasks;

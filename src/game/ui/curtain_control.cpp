@@ -163,7 +163,11 @@ void CurtainControl::error_out(const std::string& message) {
   close();
 }
 
-void CurtainControl::_on_gone(ControlTransition* /*transition*/) { show_pending_error(); }
+void CurtainControl::_on_gone(ControlTransition* /*transition*/) {
+  // Debug line: the scene under the curtain takes the pointer from now on.
+  platform::log_line("Curtain gone");
+  show_pending_error();
+}
 
 void CurtainControl::show_pending_error() {
   if (error.empty()) return;
