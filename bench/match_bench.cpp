@@ -63,14 +63,8 @@ void BM_MovementRangesEveryTypeEveryTile(benchmark::State& state) {
   std::vector<qv::QVTile*> range;
   std::size_t tiles = 0;
   for (auto _ : state) {
-    for (qv::Unit* unit : units) {
-      qv::QVTile* home = unit->tile;
-      for (qv::QVTile* from : board) {
-        unit->tile = from;  // the search reads only the unit's tile and the board
-        tiles += unit->get_movement_range(range).size();
-      }
-      unit->tile = home;
-    }
+    for (qv::Unit* unit : units)
+      for (qv::QVTile* from : board) tiles += unit->get_movement_range(range, from).size();
   }
   benchmark::DoNotOptimize(tiles);
   state.counters["searches"] = static_cast<double>(units.size() * board.size());

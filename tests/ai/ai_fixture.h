@@ -78,7 +78,7 @@ class AiMatch {
 
   qv::Unit& place(int playerNum, int type, int x, int y) {
     std::unique_ptr<qv::Unit> unit = qv::make_unit(type, game);
-    unit->tile = &tile(x, y);
+    unit->place_on(tile(x, y));
     return *player(playerNum).add_unit(std::move(unit));
   }
   qv::CommandStation& station(int playerNum, int x, int y) {

@@ -109,7 +109,7 @@ TEST(AILoadout, StationsBringAndTakeTheirQueue) {
   auto& queued = static_cast<qv::CommandStation&>(*unit);
   queued.set_build(item(QV::UNIT_THANANOS));
   queued.set_build(item(QV::UNIT_MPA));
-  unit->tile = &m.tile(4, 4);
+  unit->place_on(m.tile(4, 4));
   qv::Unit& added = *m.player(1).add_unit(std::move(unit));
   qv::AILoadout& loadout = m.ai(1).ai_loadout();
   EXPECT_EQ(loadout.buildTypes[QV::UNIT_THANANOS], 1);

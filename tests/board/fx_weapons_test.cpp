@@ -25,7 +25,7 @@ using qv::WeaponKind;
 constexpr double FRAME = 1.0 / 60.0;
 
 // The running game's weapons on a hand-built match; counts the damage numbers shown.
-class WeaponHooks : public qv::MatchHooks {
+class WeaponHooks : public qv::EffectHooks {
  public:
   int pointLosses = 0;
   void spawn_point_loss(const qv::QVTile&, int) override { ++pointLosses; }
@@ -38,9 +38,9 @@ class WeaponHooks : public qv::MatchHooks {
 class Weapons : public testing::Test {
  protected:
   Weapons() {
-    auto owned = std::make_unique<WeaponHooks>();
+    auto owned = std::make_shared<WeaponHooks>();
     hooks = owned.get();
-    match.game->set_hooks(std::move(owned));
+    match.game->set_effect_hooks(std::move(owned));
     match.game->add_child(std::make_unique<qv::FxControl>());
     match.game->allVis = true;
   }
@@ -72,9 +72,9 @@ TEST_F(Weapons, EveryWeaponEndsItsAttackAndResolvesTheDamageOnce) {
                        Case{QV::UNIT_THANANOS, "missiles"}, Case{QV::UNIT_AURORA, "guns"},
                        Case{QV::UNIT_COMMAND_STATION, "station missiles"}}) {
     qvtest::MatchFixture m(12, 12, 2);
-    auto owned = std::make_unique<WeaponHooks>();
+    auto owned = std::make_shared<WeaponHooks>();
     WeaponHooks* h = owned.get();
-    m.game->set_hooks(std::move(owned));
+    m.game->set_effect_hooks(std::move(owned));
     m.game->add_child(std::make_unique<qv::FxControl>());
     m.game->allVis = true;
     qv::Unit& attacker = m.place(0, c.type, 4, 4);
@@ -128,7 +128,7 @@ TEST_F(Weapons, LaserBeamsLeaveOneAfterAnotherAndTravelAtThirtyTwoUnitsASecond) 
 TEST_F(Weapons, TheGravityBombLandsOnAStationsFrontOrOnTheShip) {
   for (const int target : {QV::UNIT_COMMAND_STATION, QV::UNIT_NIGHTHAWK}) {
     qvtest::MatchFixture m(12, 12, 2);
-    m.game->set_hooks(std::make_unique<WeaponHooks>());
+    m.game->set_effect_hooks(std::make_shared<WeaponHooks>());
     m.game->add_child(std::make_unique<qv::FxControl>());
     qv::Unit& attacker = m.place(0, QV::UNIT_GAUMOND, 4, 4);
     qv::Unit& defender = m.place(1, target, 4, 5);
@@ -164,7 +164,7 @@ TEST_F(Weapons, TheGravityBombLandsOnAStationsFrontOrOnTheShip) {
 TEST_F(Weapons, MissilesLeaveEveryThreeTenthsAndTheThananosPitchesBack) {
   for (const int type : {QV::UNIT_THANANOS, QV::UNIT_NIGHTHAWK}) {
     qvtest::MatchFixture m(12, 12, 2);
-    m.game->set_hooks(std::make_unique<WeaponHooks>());
+    m.game->set_effect_hooks(std::make_shared<WeaponHooks>());
     m.game->add_child(std::make_unique<qv::FxControl>());
     qv::Unit& attacker = m.place(0, type, 4, 4);
     qv::Unit& defender = m.place(1, QV::UNIT_CARGOSHIP, 4, 5);

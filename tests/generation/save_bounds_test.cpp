@@ -383,7 +383,7 @@ TEST_F(SaveBoundsTest, StrengthAboveTheMostIsCutAndAtLeastOneIsKept) {
     bytes[layout.blocks[0].units[1].strength] = static_cast<std::uint8_t>(stored);
     const Result r = load(bytes);
     ASSERT_EQ(r.error(), platform::OK);
-    EXPECT_EQ(r.save->loadedGame->playerUnits[0][1]->strength, std::min(stored, 10));
+    EXPECT_EQ(r.save->loadedGame->playerUnits[0][1]->get_strength(), std::min(stored, 10));
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <random>
 
 #include "game/ai/ai_loadout.h"
@@ -50,7 +51,7 @@ struct Scenario {
     match.player(local).incomeOre += 2;
     qv::Unit& hawk = match.place(local, QV::UNIT_NIGHTHAWK, 3, 4);
     hawk.set_moves(0);
-    hawk.strength = 6;
+    hawk.set_strength(6);
     qv::Unit& cargo = match.place(local, QV::UNIT_CARGOSHIP, 4, 2);
     cargo.set_mpa(3);
     match.player(local).loadout->add_unit_type(QV::UNIT_MPA, 3);
@@ -94,6 +95,15 @@ struct Scenario {
 
   qvtest::AiMatchFixture match;
   qv::SaveView view;
+};
+
+// What the quick-info badges are told about each unit: the strength at the badge's binding and
+// every later change of it.
+class BadgeStrengths : public qv::QuickInfoHooks {
+ public:
+  std::map<const qv::Unit*, int> shown;
+  void quick_info_attach(qv::Unit& unit) override { shown[&unit] = unit.get_strength(); }
+  void quick_info_update_strength(const qv::Unit& unit) override { shown[&unit] = unit.get_strength(); }
 };
 
 class SaveGameTest : public ::testing::Test {
@@ -144,6 +154,28 @@ TEST_F(SaveGameTest, AHandBuiltMatchComesBackWhole) {
     ASSERT_EQ(qvtest::save_match(*rebuilt.game, path("b.qvsav"), s.view), platform::OK);
     qvtest::expect_same_but_date(qvtest::read_bytes(path("a.qvsav")), qvtest::read_bytes(path("b.qvsav")));
   }
+}
+
+// The badges of a rebuilt match show every unit's saved strength, a damaged ship's among them.
+TEST_F(SaveGameTest, LoadedUnitsBadgesShowTheirSavedStrength) {
+  Scenario s;
+  ASSERT_EQ(qvtest::save_match(*s.match.game, path("badges.qvsav"), s.view), platform::OK);
+  qvtest::RebuiltMatch rebuilt(qvtest::read_save(path("badges.qvsav")));
+  auto badges = std::make_shared<BadgeStrengths>();
+  rebuilt.game->set_quick_info_hooks(badges);
+  ASSERT_TRUE(rebuilt.build());
+  const qv::Unit* hawk = rebuilt.game->arena->get_tile(3, 4)->get_unit();
+  ASSERT_NE(hawk, nullptr);
+  EXPECT_EQ(hawk->get_strength(), 6);
+  int units = 0;
+  for (const qv::Player* p : rebuilt.game->get_players())
+    for (const qv::Unit* u : p->get_all_units()) {
+      ++units;
+      ASSERT_TRUE(badges->shown.contains(u)) << "every loaded unit has a badge";
+      EXPECT_EQ(badges->shown.at(u), u->get_strength()) << "type " << u->type;
+    }
+  EXPECT_EQ(units, 5);
+  EXPECT_EQ(badges->shown.at(hawk), 6);
 }
 
 TEST_F(SaveGameTest, TheHeaderReadsAloneWithThePreview) {
@@ -445,11 +477,11 @@ TEST_F(SaveGameTest, RememberedUnitsThatDiedAreSavedAsTheFactionWouldBelieve) {
   qv::FactionAssets* memory = ai.factionManager->get_assets(0);
   memory->stations.push_back({out, qv::UnitRef(&hidden)});
   if (!memory->has_station_tile(s.match.tile(6, 2))) memory->stations.push_back({&s.match.tile(6, 2), qv::UnitRef(&seen)});
-  hidden.strength = 0;
-  seen.strength = 0;
+  hidden.set_strength(0);
+  seen.set_strength(0);
   qv::Unit* cargo = s.match.tile(4, 2).get_unit();
   if (memory->ships[QV::UNIT_CARGOSHIP].empty()) memory->ships[QV::UNIT_CARGOSHIP].push_back({qv::UnitRef(cargo), 1});
-  cargo->strength = 0;
+  cargo->set_strength(0);
   const int counter = ai.factionManager->freedID;
 
   ASSERT_EQ(qvtest::save_match(game, path("dead.qvsav"), s.view), platform::OK);

@@ -30,7 +30,7 @@ class DebriefTest : public ::testing::Test {
  protected:
   hudtest::HudMatch m{12, 10, 2};
   qv::Game& game() { return *m.match.game; }
-  qv::HudHooks& hooks() { return static_cast<qv::HudHooks&>(game().hooks()); }
+  qv::HudMatchHooks& hooks() { return dynamic_cast<qv::HudMatchHooks&>(game().analysis_hooks()); }
   Debrief* debrief() { return m.hud->debrief.get(); }
 
   // Faction 0 (local) keeps a station; faction 1 has lost everything after two recorded turns.
@@ -320,7 +320,7 @@ TEST_F(DebriefTest, LeavingDuringTheAnalysisCancelsAndJoinsIt) {
       match.match.player(1).turns.push_back(record(4, i % 30, 1, 1));
     }
     qv::Game& g = *match.match.game;
-    auto& h = static_cast<qv::HudHooks&>(g.hooks());
+    auto& h = dynamic_cast<qv::HudMatchHooks&>(g.analysis_hooks());
     g.end_turn();
     for (int i = 0; i < 600 && !g.analysis_started(); ++i) {
       match.match.join_workers();

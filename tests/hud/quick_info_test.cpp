@@ -181,6 +181,39 @@ TEST(QuickInfo, OwnBadgesFitTheirUnitTypeAndShowActionsAndCargo) {
   EXPECT_EQ(h->circleind->get_self_modulate(), qv::strength_color(2, hawk.maxStrength));
 }
 
+// A saved game's values restored on units that already carry badges: the badges show them at once
+// (strength, ring, actions left and cargo), as they follow the setters.
+TEST(QuickInfo, BadgesShowTheStateRestoredFromASavedGame) {
+  HudMatch m(16, 12);
+  qv::Unit& hawk = m.place(0, QV::UNIT_NIGHTHAWK, 3, 3);
+  qv::Unit& cargo = m.place(0, QV::UNIT_CARGOSHIP, 6, 3);
+  qv::Unit& enemy = m.place(1, QV::UNIT_AURORA, 4, 3);
+  m.frames(2);
+  QuickInfo* h = layer(m).get(hawk);
+  QuickInfo* c = layer(m).get(cargo);
+  QuickInfo* e = layer(m).get(enemy);
+  ASSERT_TRUE(h && c && e);
+  ASSERT_TRUE(c->mpaind && h->arrowind && h->attackind);
+
+  hawk.restore_state({.strength = 3, .moves = 0, .attacks = 1, .mpa = 0});
+  cargo.restore_state({.strength = 7, .moves = 1, .attacks = 0, .mpa = qv::QV::CARGOSHIP_MAX_MPA});
+  enemy.restore_state({.strength = 4, .moves = 1, .attacks = 1, .mpa = 0});
+  EXPECT_EQ(h->strength->get_text(), "3");
+  EXPECT_EQ(h->circleind->get_self_modulate(), qv::strength_color(3, hawk.maxStrength));
+  EXPECT_FALSE(h->arrowind->is_visible()) << "no move left";
+  EXPECT_TRUE(h->attackind->is_visible());
+  EXPECT_EQ(c->strength->get_text(), "7");
+  EXPECT_TRUE(c->mpaind->is_visible());
+  EXPECT_EQ(c->mpaind->get_texture(), c->mpaind_full);
+  EXPECT_EQ(e->strength->get_text(), "4") << "another faction's badge shows its strength too";
+
+  // The values are cut to what the unit can hold, as the setters cut them.
+  cargo.restore_state({.strength = 99, .moves = 5, .attacks = 5, .mpa = 99});
+  EXPECT_EQ(cargo.get_strength(), cargo.maxStrength);
+  EXPECT_EQ(cargo.get_mpa(), qv::QV::CARGOSHIP_MAX_MPA);
+  EXPECT_EQ(c->strength->get_text(), std::to_string(cargo.maxStrength));
+}
+
 TEST(QuickInfo, TheRingTintFollowsTheShareOfStrengthLeft) {
   struct Case {
     int strength;

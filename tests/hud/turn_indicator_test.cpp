@@ -45,7 +45,7 @@ TEST(TurnIndicator, NamesEachComputerFactionInTurnAndLeavesForTheLocalTurn) {
   EXPECT_EQ(shown->label->get_color("font_color"),
             qv::readable_on(QV::get_player_color(m.match.player(1).color), qv::window_fill_color(false, qv::interface_theme())));
   EXPECT_TRUE(shown->animating);
-  EXPECT_TRUE(m.match.game->hooks().has_turn_indicator());
+  EXPECT_TRUE(m.match.game->turn_indicator_hooks().has_turn_indicator());
 
   // A turn end asked for while the banner blinds in waits for it.
   m.match.game->end_turn();
@@ -71,11 +71,11 @@ TEST(TurnIndicator, NamesEachComputerFactionInTurnAndLeavesForTheLocalTurn) {
   ASSERT_TRUE(m.match.run_until([&] { return m.match.game->playerTurn == 0; }, 240));
   ASSERT_NE(banner(m), nullptr);
   EXPECT_TRUE(banner(m)->finishing);
-  EXPECT_FALSE(m.match.game->is_local_turn() && !m.match.game->hooks().turn_indicator_animating())
+  EXPECT_FALSE(m.match.game->is_local_turn() && !m.match.game->turn_indicator_hooks().turn_indicator_animating())
       << "still leaving";
   m.settle_ui();
   EXPECT_EQ(banner(m), nullptr);
-  EXPECT_FALSE(m.match.game->hooks().has_turn_indicator());
+  EXPECT_FALSE(m.match.game->turn_indicator_hooks().has_turn_indicator());
   EXPECT_EQ(banners_in(*m.hud->hud), 0);
 
   // The next round starts with a new banner.

@@ -80,7 +80,7 @@ TEST(AttackTurnTest, TurnEndsWithTheWeaponOnTheTarget) {
 }
 
 // Records what a destruction asks of the effects.
-class EffectHooks : public qv::MatchHooks {
+class RecordingEffects : public qv::EffectHooks {
  public:
   bool placeFlares = true;
   qv::destroy_unit_flareblast* flare = nullptr;
@@ -109,15 +109,15 @@ class EffectHooks : public qv::MatchHooks {
 class DestructionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto owned = std::make_unique<EffectHooks>();
+    auto owned = std::make_shared<RecordingEffects>();
     hooks = owned.get();
-    match.game->set_hooks(std::move(owned));
+    match.game->set_effect_hooks(std::move(owned));
     match.place(0, QV::UNIT_NIGHTHAWK, 2, 2);
     match.place(1, QV::UNIT_CARGOSHIP, 15, 15);
   }
 
   MatchFixture match{16, 16, 2};
-  EffectHooks* hooks = nullptr;
+  RecordingEffects* hooks = nullptr;
 };
 
 TEST_F(DestructionTest, SeenFlareBlastWaitsForTheFlaresExplosion) {

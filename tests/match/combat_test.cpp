@@ -22,8 +22,8 @@ class CombatTest : public ::testing::Test {
   std::unique_ptr<qv::Unit> unit(int type, int strength, int x, int y = 0) {
     auto u = qv::make_unit(type);
     u->init_from_dossier();
-    u->strength = strength;
-    u->tile = arena->get_tile(x, y);
+    u->set_strength(strength);
+    u->place_on(*arena->get_tile(x, y));
     return u;
   }
 };

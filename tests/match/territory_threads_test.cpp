@@ -25,7 +25,7 @@ using qvtest::MatchFixture;
 using Tiles = std::vector<const qv::QVTile*>;
 
 // Records every boundary the factions show or take off the board.
-class BoundaryHooks : public qv::MatchHooks {
+class BoundaryHooks : public qv::HudHooks {
  public:
   struct Shown {
     int player;
@@ -41,9 +41,9 @@ class BoundaryHooks : public qv::MatchHooks {
 class TerritoryFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto owned = std::make_unique<BoundaryHooks>();
+    auto owned = std::make_shared<BoundaryHooks>();
     hooks = owned.get();
-    match.game->set_hooks(std::move(owned));
+    match.game->set_hud_hooks(std::move(owned));
   }
 
   qv::CommandStation& station(int playerNum, int x, int y) {

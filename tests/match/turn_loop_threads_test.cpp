@@ -23,7 +23,7 @@ using qvtest::MatchFixture;
 
 // Hooks that count what the match asks of the HUD and the analysis, with a turn indicator that
 // animates while told to.
-class CountingHooks : public qv::MatchHooks {
+class CountingHooks : public qv::HudHooks, public qv::TurnIndicatorHooks, public qv::AnalysisHooks {
  public:
   bool indicator = false;
   bool indicatorAnimating = false;
@@ -51,9 +51,11 @@ class TurnLoopTest : public ::testing::Test {
   void build(int players) {
     match = std::make_unique<MatchFixture>(10, 10, players);
     game = match->game;
-    auto owned = std::make_unique<CountingHooks>();
+    auto owned = std::make_shared<CountingHooks>();
     hooks = owned.get();
-    game->set_hooks(std::move(owned));
+    game->set_hud_hooks(owned);
+    game->set_turn_indicator_hooks(owned);
+    game->set_analysis_hooks(owned);
     game->end_turn_signal.connect([this](int num, qv::Game*) { ended.push_back(num); });
     game->start_turn.connect([this](int num, qv::Game*) { started.push_back(num); });
     game->end_game_signal.connect([this](qv::Game*) { ++gameEnded; });

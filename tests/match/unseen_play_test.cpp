@@ -23,7 +23,7 @@ using qv::QV;
 using qvtest::MatchFixture;
 
 // Counts what a move or an exchange would show or sound.
-struct CountingHooks : qv::MatchHooks {
+struct CountingHooks : qv::EffectHooks {
   int engines = 0;
   int destroyEffects = 0;
   std::shared_ptr<qv::Attack> make_attack(qv::WeaponKind kind, qv::Unit& attacker, qv::Unit& defender,
@@ -31,7 +31,7 @@ struct CountingHooks : qv::MatchHooks {
                                           std::unique_ptr<qv::Spatial> weaponSpawn, bool isCounterAttack,
                                           int damageReceived) override {
     ++weapons;
-    return MatchHooks::make_attack(kind, attacker, defender, faceVector, numberOfShots, std::move(weaponSpawn),
+    return EffectHooks::make_attack(kind, attacker, defender, faceVector, numberOfShots, std::move(weaponSpawn),
                                    isCounterAttack, damageReceived);
   }
   void spawn_engine_effects(qv::Unit&, bool) override { ++engines; }
@@ -43,9 +43,9 @@ struct CountingHooks : qv::MatchHooks {
 };
 
 CountingHooks& counting(MatchFixture& match) {
-  auto hooks = std::make_unique<CountingHooks>();
+  auto hooks = std::make_shared<CountingHooks>();
   CountingHooks& ref = *hooks;
-  match.game->set_hooks(std::move(hooks));
+  match.game->set_effect_hooks(std::move(hooks));
   return ref;
 }
 

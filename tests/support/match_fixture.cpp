@@ -28,7 +28,7 @@ MatchFixture::~MatchFixture() { game->finish_threads_and_block(); }
 
 qv::Unit& MatchFixture::place(int playerNum, int type, int x, int y) {
   std::unique_ptr<qv::Unit> unit = qv::make_unit(type, game);
-  unit->tile = &tile(x, y);
+  unit->place_on(tile(x, y));
   return *player(playerNum).add_unit(std::move(unit));
 }
 

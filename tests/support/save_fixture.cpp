@@ -52,7 +52,7 @@ AiMatchFixture::~AiMatchFixture() { game->finish_threads_and_block(); }
 
 qv::Unit& AiMatchFixture::place(int playerNum, int type, int x, int y) {
   std::unique_ptr<qv::Unit> unit = qv::make_unit(type, game);
-  unit->tile = &tile(x, y);
+  unit->place_on(tile(x, y));
   return *player(playerNum).add_unit(std::move(unit));
 }
 
@@ -207,8 +207,10 @@ std::string match_fingerprint(const qv::Game& game, bool withCounts) {
     out << "\n";
     for (const qv::Unit* u : p->get_all_units()) {
       if (!u->is_alive()) continue;
-      out << "  " << names(u) << " type" << u->type << " at " << u->tile->x << "," << u->tile->y << " s" << u->strength
-          << " m" << u->moves << " a" << u->attacks << " mpa" << u->mpa << " yaw" << u->rotation.y;
+      const qv::Unit::SavedState state = u->saved_state();
+      out << "  " << names(u) << " type" << u->type << " at " << u->get_tile()->x << "," << u->get_tile()->y << " s"
+          << state.strength << " m" << state.moves << " a" << state.attacks << " mpa" << state.mpa << " yaw"
+          << u->rotation.y;
       if (const auto* s = dynamic_cast<const qv::CommandStation*>(u)) {
         out << " income " << s->incomeOre << "/" << s->incomeEnergy << " tiles " << s->collectedTiles.size() << " queue";
         for (const auto& item : s->buildQueue) out << " " << item->get_type() << ":" << item->get_ore();

@@ -114,7 +114,7 @@ TEST_F(FogOnScreen, ALocalStationsTerritoryIsOutlinedInItsColour) {
   ASSERT_NE(site, nullptr);
   std::unique_ptr<qv::Unit> unit = qv::make_unit(qv::QV::UNIT_COMMAND_STATION, game_);
   static_cast<qv::CommandStation&>(*unit).calcBoundaries = true;
-  unit->tile = site;
+  unit->place_on(*site);
   player.add_unit(std::move(unit));
   for (int i = 0; i < 600 && !view_->boundaries->on_board(local); ++i) {
     game_->TERRITORY_GEN.wait_for_tasks();

@@ -152,7 +152,7 @@ TEST_F(MusicPlayerOnScreen, TheBuildWindowChangesItsStatisticsAndEmblemInBothThe
   ASSERT_NE(site, nullptr);
   std::unique_ptr<qv::Unit> made = qv::make_unit(qv::QV::UNIT_COMMAND_STATION, game_);
   auto* station = static_cast<qv::CommandStation*>(made.get());
-  station->tile = site;
+  station->place_on(*site);
   local.add_unit(std::move(made));
   station->incomeOre = 9;
   station->incomeEnergy = 2;

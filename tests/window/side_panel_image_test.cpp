@@ -87,7 +87,7 @@ TEST_F(SidePanelOnScreen, ThePanelShowsTheMinimapOfTheExploredBoardAndTheBuildWi
   std::unique_ptr<qv::Unit> made = qv::make_unit(qv::QV::UNIT_COMMAND_STATION, game_);
   auto* station = static_cast<qv::CommandStation*>(made.get());
   station->calcBoundaries = true;
-  station->tile = site;
+  station->place_on(*site);
   local.add_unit(std::move(made));
   run(10);
   shot = frame();

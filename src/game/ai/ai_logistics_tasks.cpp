@@ -237,10 +237,8 @@ void AI_Task_BuildStation::exec() {
     player->remove_unit(*ship, false);
     std::unique_ptr<Unit> made = make_unit(QV::UNIT_COMMAND_STATION, game);
     auto* station = static_cast<CommandStation*>(made.get());
-    station->attacks = 0;
+    station->found_on(*objective);
     station->execAI_Task = true;
-    station->calcBoundaries = true;
-    station->tile = objective;
     if (Math::is_near_visible(objective, game->thisPlayer)) game->spawn_launch_effects(*objective, *player);
     // The new station continues the task chain once it has entered the board.
     player->add_unit(std::move(made));

@@ -168,10 +168,10 @@ bool AI_Skirmish::start_of_turn() {
       BuildItem* item = s->get_build();
       if (!item || item->get_remaining_turns(*s) > 0.0) continue;
       if (item->get_type() == QV::UNIT_MPA) {
-        if (s->mpa < QV::COMMAND_STATION_MAX_MPA) {
+        if (s->get_mpa() < QV::COMMAND_STATION_MAX_MPA) {
           const std::shared_ptr<BuildItem> keep = s->buildQueue.front();
           s->remove_build_item(item);
-          ++s->mpa;
+          s->add_planned_mpa();
           loadout.add_station_mpa();
           loadout.subtract_build(*keep);
         }
@@ -796,7 +796,7 @@ void AI_Skirmish::build_decisions() {
     if (current->get_type() == wanted->get_type()) continue;
     if (current->get_ore() <= 0) {
       if (current->get_type() != QV::UNIT_MPA || s->get_mpa() >= QV::COMMAND_STATION_MAX_MPA) continue;
-      ++s->mpa;
+      s->add_planned_mpa();
       s->remove_build_item(current.get());
       loadout.add_station_mpa();
       loadout.subtract_build(*current);

@@ -96,7 +96,7 @@ std::vector<QVTile*> start_tiles(Arena& arena, int players, platform::Random& ra
 
 Unit& place(Game& game, Player& owner, int type, QVTile& tile) {
   std::unique_ptr<Unit> unit = make_unit(type, &game);
-  unit->tile = &tile;
+  unit->place_on(tile);
   if (type == QV::UNIT_COMMAND_STATION) static_cast<CommandStation&>(*unit).calcBoundaries = true;
   return *owner.add_unit(std::move(unit));
 }

@@ -255,7 +255,7 @@ void Player_AI::launch_station(CommandStation& station) {
   AILoadout& counts = ai_loadout();
   if (unit->type == QV::UNIT_CARGOSHIP && station.get_mpa() > 0) {
     const int amount = std::min(QV::CARGOSHIP_MAX_MPA, station.get_mpa());
-    unit->mpa = amount;
+    unit->set_mpa(amount);
     station.remove_mpa(amount);
     counts.subtract_station_mpa(amount);
   }

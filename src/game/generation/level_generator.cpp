@@ -502,7 +502,7 @@ bool LevelGenerator::populate_units_step() {
       if (tile) unit = make_unit(QV::UNIT_NIGHTHAWK, &game);
     }
     if (unit && tile && !tile->is_occupied()) {
-      unit->tile = tile;
+      unit->place_on(*tile);
       tile->set_unit(unit.get(), player, loadY);
       player->add_unit(std::move(unit));
     }

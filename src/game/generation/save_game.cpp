@@ -289,14 +289,15 @@ platform::Error SavedGame::save(const Game& game, const SaveView& view) {
       file.store_double(unit.rotation.x);
       file.store_double(unit.rotation.y);
       file.store_double(unit.rotation.z);
-      file.store_8(u8(unit.strength));
-      file.store_8(u8(unit.moves));
-      file.store_8(u8(unit.attacks));
-      if (unit.type == QV::UNIT_CARGOSHIP) file.store_8(u8(unit.mpa));
+      const Unit::SavedState state = unit.saved_state();
+      file.store_8(u8(state.strength));
+      file.store_8(u8(state.moves));
+      file.store_8(u8(state.attacks));
+      if (unit.type == QV::UNIT_CARGOSHIP) file.store_8(u8(state.mpa));
       if (const auto* station = dynamic_cast<const CommandStation*>(&unit)) {
         file.store_8(u8(station->incomeOre));
         file.store_8(u8(station->incomeEnergy));
-        file.store_8(u8(station->mpa));
+        file.store_8(u8(state.mpa));
         const std::size_t q = std::min<std::size_t>(station->buildQueue.size(), 255);
         file.store_8(static_cast<std::uint8_t>(q));
         for (std::size_t k = 0; k < q; ++k) {
@@ -478,7 +479,7 @@ LoadedGame* SavedGame::load_game() {
   for (int i = 0; i < numPlayers; ++i) {
     for (int u = 0; u < unitCounts_[static_cast<std::size_t>(i)]; ++u) {
       const Unit* unit = loaded->playerUnits[static_cast<std::size_t>(i)][static_cast<std::size_t>(u)].get();
-      if (unit && !unit->tile) {
+      if (unit && !unit->get_tile()) {
         corrupt("Unable to load unit. Unit stands on no tile: Player: " + std::to_string(i) +
                 " Index: " + std::to_string(u));
         return nullptr;
@@ -686,10 +687,10 @@ bool SavedGame::read_tiles(LoadedGame& loaded) {
       Unit* unit = unit_of(loaded, owner, unitIndex);
       if (get_error() != platform::OK) return false;
       if (unit) {
-        if (unit->tile)
+        if (unit->get_tile())
           return corrupt("Unable to load tile unit. Unit on two tiles: PLAYER: " + std::to_string(owner) +
                          " Index: " + std::to_string(unitIndex));
-        unit->tile = tile.get();
+        unit->place_on(*tile);
       }
     }
     if (!read_flag(flag)) return false;
@@ -835,14 +836,19 @@ std::unique_ptr<Unit> SavedGame::load_unit(std::uint64_t playerOffset, int unitI
     corrupt("Unable to load unit. Unit without strength: Index: " + std::to_string(unitIndex));
     return nullptr;
   }
-  unit->strength = std::min(strength, 10);
-  unit->moves = std::min<int>(file.get_8(), 1);
-  unit->attacks = std::min<int>(file.get_8(), 1);
-  if (type == QV::UNIT_CARGOSHIP) unit->mpa = std::min<int>(file.get_8(), QV::CARGOSHIP_MAX_MPA);
-  if (auto* station = dynamic_cast<CommandStation*>(unit.get())) {
+  Unit::SavedState saved;
+  saved.strength = strength;
+  saved.moves = file.get_8();
+  saved.attacks = file.get_8();
+  if (type == QV::UNIT_CARGOSHIP) saved.mpa = file.get_8();
+  auto* station = dynamic_cast<CommandStation*>(unit.get());
+  if (station) {
     station->incomeOre = file.get_8();
     station->incomeEnergy = file.get_8();
-    station->mpa = std::min<int>(file.get_8(), QV::COMMAND_STATION_MAX_MPA);
+    saved.mpa = file.get_8();
+  }
+  unit->restore_state(saved);
+  if (station) {
     station->calcBoundaries = false;
     const int Q = file.get_8();
     if (Q > QV::COMMAND_STATION_MAX_QUEUE) {

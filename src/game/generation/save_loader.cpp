@@ -156,13 +156,13 @@ bool SaveLoader::populate_units_step() {
     unitsLoaded += 1.0;
     std::unique_ptr<Unit> unit = std::move(list[static_cast<std::size_t>(loadY)]);
     if (!unit || !player) continue;
-    const int mpa = unit->mpa;
+    const int mpa = unit->get_mpa();
     const bool station = unit->is_command_station();
     if (auto* s = dynamic_cast<CommandStation*>(unit.get())) {
       savedIncomes_.push_back({s, s->incomeOre, s->incomeEnergy});
       translate_build_queue(*s);
     }
-    if (unit->tile) unit->tile->set_unit(unit.get(), player, loadX);
+    if (unit->get_tile()) unit->get_tile()->set_unit(unit.get(), player, loadX);
     Unit* added = player->add_unit(std::move(unit));
     if (added && mpa > 0) {
       if (station && player->is_computer()) player->loadout->add_station_mpa(mpa);

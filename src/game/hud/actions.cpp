@@ -712,10 +712,7 @@ void Actions::command_station() {
   std::unique_ptr<Unit> made = make_unit(QV::UNIT_COMMAND_STATION, match);
   if (!made) return;
   auto* station = static_cast<CommandStation*>(made.get());
-  station->calcBoundaries = true;
-  station->tile = site;
-  // A station cannot attack in the turn it was founded.
-  station->attacks = 0;
+  station->found_on(*site);
   player->add_unit(std::move(made));
   match->spawn_launch_effects(*site, *player);
   if (input != nullptr) {

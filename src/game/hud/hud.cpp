@@ -535,86 +535,86 @@ void HUD::_process(double delta) {
   if (indicators != nullptr && !indicators->is_inside_tree()) indicators->animate(delta);
 }
 
-// --- HudHooks ---
+// --- HudMatchHooks ---
 
-HudHooks::HudHooks(HUD& hud) : hud_(&hud) {}
+HudMatchHooks::HudMatchHooks(HUD& hud) : hud_(&hud) {}
 
-HudHooks::~HudHooks() = default;
+HudMatchHooks::~HudMatchHooks() = default;
 
-void HudHooks::close_actions() {
+void HudMatchHooks::close_actions() {
   if (HUD* h = hud_.get()) h->close_action_button_display();
 }
 
-void HudHooks::clear_selected_tile() {
+void HudMatchHooks::clear_selected_tile() {
   if (HUD* h = hud_.get()) h->set_selected_tile(nullptr);
 }
 
-const QVTile* HudHooks::get_selected_tile() const {
+const QVTile* HudMatchHooks::get_selected_tile() const {
   const HUD* h = hud_.get();
   return h ? h->get_selected_tile() : nullptr;
 }
 
-const QVTile* HudHooks::get_hovered_tile() const {
+const QVTile* HudMatchHooks::get_hovered_tile() const {
   const HUD* h = hud_.get();
   return h ? h->get_hovered_tile() : nullptr;
 }
 
-void HudHooks::select_tile(QVTile& tile) {
+void HudMatchHooks::select_tile(QVTile& tile) {
   if (HUD* h = hud_.get()) h->set_selected_tile(&tile);
 }
 
-bool HudHooks::actions_open_on(const QVTile& tile) const {
+bool HudMatchHooks::actions_open_on(const QVTile& tile) const {
   const HUD* h = hud_.get();
   const Actions* bar = h ? h->get_action_buttons() : nullptr;
   return bar != nullptr && bar->tile == &tile;
 }
 
-void HudHooks::refresh_actions() {
+void HudMatchHooks::refresh_actions() {
   if (HUD* h = hud_.get()) {
     if (Actions* bar = h->get_action_buttons()) bar->update_button_state();
   }
 }
 
-void HudHooks::close_build_menu() {
+void HudMatchHooks::close_build_menu() {
   if (HUD* h = hud_.get()) h->close_build_menu();
 }
 
-void HudHooks::disable_hud() {
+void HudMatchHooks::disable_hud() {
   if (HUD* h = hud_.get()) h->disable_hud();
 }
 
-void HudHooks::update_map(const QVTile& tile) {
+void HudMatchHooks::update_map(const QVTile& tile) {
   if (HUD* h = hud_.get()) h->update_map(tile);
 }
 
-void HudHooks::set_end_turn_toggled(bool toggled) {
+void HudMatchHooks::set_end_turn_toggled(bool toggled) {
   HUD* h = hud_.get();
   if (h == nullptr || h->infoView == nullptr) return;
   if (toggled) h->infoView->disable_turn_button();
   else h->infoView->reset_turn_button();
 }
 
-void HudHooks::reset_turn_button() {
+void HudMatchHooks::reset_turn_button() {
   if (HUD* h = hud_.get(); h && h->infoView) h->infoView->reset_turn_button();
 }
 
-void HudHooks::update_station(const CommandStation& station) {
+void HudMatchHooks::update_station(const CommandStation& station) {
   HUD* h = hud_.get();
   BuildMenu* window = h ? h->buildMenu.get() : nullptr;
   if (window != nullptr && window->is_inside_tree() && window->get_station() == &station) window->update_station();
 }
 
-void HudHooks::clear_indicators() {
+void HudMatchHooks::clear_indicators() {
   if (HUD* h = hud_.get(); h && h->indicators) h->indicators->clear();
 }
 
-void HudHooks::launch_debrief() {
+void HudMatchHooks::launch_debrief() {
   HUD* h = hud_.get();
   if (h != nullptr && analyzer_ && analyzerJoined_) h->launch_debrief(*analyzer_);
   analyzer_.reset();
 }
 
-bool HudHooks::start_analysis(const Game& game) {
+bool HudMatchHooks::start_analysis(const Game& game) {
   if (analyzer_) return false;
   analyzer_ = std::make_unique<SnapshotAnalyzer>(game.get_players(), game.thisPlayer, Debrief::DISPLAY_AREA_SIZE,
                                                  Debrief::DISPLAY_PADDING);
@@ -622,7 +622,7 @@ bool HudHooks::start_analysis(const Game& game) {
   return true;
 }
 
-bool HudHooks::poll_analysis() {
+bool HudMatchHooks::poll_analysis() {
   if (!analyzer_) return true;
   if (analyzerJoined_) return true;
   if (!analyzer_->is_finished()) return false;
@@ -631,130 +631,130 @@ bool HudHooks::poll_analysis() {
   return true;
 }
 
-bool HudHooks::cancel_analysis() { return !analyzer_ || analyzerJoined_ || analyzer_->cancel(); }
+bool HudMatchHooks::cancel_analysis() { return !analyzer_ || analyzerJoined_ || analyzer_->cancel(); }
 
-void HudHooks::cancel_analysis_and_block() {
+void HudMatchHooks::cancel_analysis_and_block() {
   if (!analyzer_) return;
   analyzer_->cancel_and_block();
   analyzer_->join();
   analyzerJoined_ = true;
 }
 
-FxControl* HudHooks::effects() const {
+FxControl* HudMatchHooks::effects() const {
   const HUD* h = hud_.get();
   return h && h->game ? h->game->get_node_as<FxControl>(FxControl::NODE_NAME) : nullptr;
 }
 
-void HudHooks::spawn_point_loss(const QVTile& tile, int points) {
+void HudMatchHooks::spawn_point_loss(const QVTile& tile, int points) {
   if (FxControl* fx = effects()) fx->spawn_point_loss(tile, points);
 }
 
-void HudHooks::spawn_launch_effects(const QVTile& tile, const Player& player) {
+void HudMatchHooks::spawn_launch_effects(const QVTile& tile, const Player& player) {
   if (FxControl* fx = effects()) fx->spawn_launch_effects(tile, player);
 }
 
-void HudHooks::spawn_mpa_effects(const QVTile& tile) {
+void HudMatchHooks::spawn_mpa_effects(const QVTile& tile) {
   if (FxControl* fx = effects()) fx->spawn_mpa_effects(tile);
 }
 
-void HudHooks::spawn_mpa_strength_effects(Unit& unit) {
+void HudMatchHooks::spawn_mpa_strength_effects(Unit& unit) {
   if (FxControl* fx = effects()) fx->spawn_mpa_strength_effects(unit);
 }
 
-void HudHooks::spawn_destroy_effects(Unit& unit, const std::string& fxScene, const std::string& sound, bool playSound,
+void HudMatchHooks::spawn_destroy_effects(Unit& unit, const std::string& fxScene, const std::string& sound, bool playSound,
                                      const std::optional<glm::vec3>& fxOffset) {
   if (FxControl* fx = effects()) fx->spawn_destroy_effects(unit, fxScene, sound, playSound, fxOffset);
 }
 
-void HudHooks::spawn_engine_effects(Unit& unit, bool playSound) {
+void HudMatchHooks::spawn_engine_effects(Unit& unit, bool playSound) {
   if (FxControl* fx = effects()) fx->spawn_engine_effects(unit, playSound);
 }
 
-void HudHooks::finish_engine_effects(Unit& unit, bool hadSound) {
+void HudMatchHooks::finish_engine_effects(Unit& unit, bool hadSound) {
   if (FxControl* fx = effects()) fx->finish_engine_effects(unit, hadSound);
 }
 
-void HudHooks::spawn_flame_trails(Unit& unit, const std::vector<double>& yaws) {
+void HudMatchHooks::spawn_flame_trails(Unit& unit, const std::vector<double>& yaws) {
   if (FxControl* fx = effects()) fx->spawn_flame_trails(unit, yaws);
 }
 
-bool HudHooks::spawn_flare(destroy_unit_flareblast& animation) {
+bool HudMatchHooks::spawn_flare(destroy_unit_flareblast& animation) {
   FxControl* fx = effects();
   return fx && fx->spawn_flare(animation);
 }
 
-void HudHooks::fade_flare_sound(destroy_unit_flareblast& animation) {
+void HudMatchHooks::fade_flare_sound(destroy_unit_flareblast& animation) {
   if (FxControl* fx = effects()) fx->fade_flare_sound(animation);
 }
 
-std::shared_ptr<Attack> HudHooks::make_attack(WeaponKind kind, Unit& attacker, Unit& defender,
+std::shared_ptr<Attack> HudMatchHooks::make_attack(WeaponKind kind, Unit& attacker, Unit& defender,
                                               const glm::vec3& faceVector, int numberOfShots,
                                               std::unique_ptr<Spatial> weaponSpawn, bool isCounterAttack,
                                               int damageReceived) {
   if (!effects())
-    return MatchHooks::make_attack(kind, attacker, defender, faceVector, numberOfShots, std::move(weaponSpawn),
+    return EffectHooks::make_attack(kind, attacker, defender, faceVector, numberOfShots, std::move(weaponSpawn),
                                    isCounterAttack, damageReceived);
   return make_weapon_attack(kind, attacker, defender, faceVector, numberOfShots, std::move(weaponSpawn),
                             isCounterAttack, damageReceived);
 }
 
-void HudHooks::reset_tile(const QVTile& tile) {
+void HudMatchHooks::reset_tile(const QVTile& tile) {
   if (HUD* h = hud_.get()) h->reset_tile(tile);
 }
 
-bool HudHooks::has_turn_indicator() const {
+bool HudMatchHooks::has_turn_indicator() const {
   const HUD* h = hud_.get();
   return h != nullptr && h->turnIndicator.get() != nullptr;
 }
 
-bool HudHooks::turn_indicator_animating() const {
+bool HudMatchHooks::turn_indicator_animating() const {
   const HUD* h = hud_.get();
   const TurnIndicator* banner = h ? h->turnIndicator.get() : nullptr;
   return banner != nullptr && banner->animating;
 }
 
-void HudHooks::launch_turn_indicator(const Player& player) {
+void HudMatchHooks::launch_turn_indicator(const Player& player) {
   if (HUD* h = hud_.get()) h->launch_turn_indicator(player);
 }
 
-void HudHooks::turn_indicator_next_player(const Player& player) {
+void HudMatchHooks::turn_indicator_next_player(const Player& player) {
   HUD* h = hud_.get();
   if (TurnIndicator* banner = h ? h->turnIndicator.get() : nullptr) banner->next_player(player);
 }
 
-void HudHooks::turn_indicator_finish() {
+void HudMatchHooks::turn_indicator_finish() {
   HUD* h = hud_.get();
   if (TurnIndicator* banner = h ? h->turnIndicator.get() : nullptr) banner->finish();
 }
 
-QuickInfoLayer* HudHooks::quick_info() const {
+QuickInfoLayer* HudMatchHooks::quick_info() const {
   const HUD* h = hud_.get();
   return h && h->game ? h->game->get_node_as<QuickInfoLayer>("QuickInfo") : nullptr;
 }
 
-void HudHooks::quick_info_attach(Unit& unit) {
+void HudMatchHooks::quick_info_attach(Unit& unit) {
   if (QuickInfoLayer* layer = quick_info()) layer->attach(unit);
 }
 
-void HudHooks::quick_info_detach(Unit& unit) {
+void HudMatchHooks::quick_info_detach(Unit& unit) {
   if (QuickInfoLayer* layer = quick_info()) layer->detach(unit);
 }
 
-void HudHooks::quick_info_show(Unit& unit, bool shown) {
+void HudMatchHooks::quick_info_show(Unit& unit, bool shown) {
   if (QuickInfoLayer* layer = quick_info()) layer->show(unit, shown);
 }
 
-void HudHooks::quick_info_update_strength(const Unit& unit) {
+void HudMatchHooks::quick_info_update_strength(const Unit& unit) {
   QuickInfoLayer* layer = quick_info();
   if (QuickInfo* badge = layer ? layer->get(unit) : nullptr) badge->update_strength();
 }
 
-void HudHooks::quick_info_update_icons(const Unit& unit) {
+void HudMatchHooks::quick_info_update_icons(const Unit& unit) {
   QuickInfoLayer* layer = quick_info();
   if (QuickInfo* badge = layer ? layer->get(unit) : nullptr) badge->update_icons();
 }
 
-void HudHooks::quick_info_update_build(const CommandStation& station) {
+void HudMatchHooks::quick_info_update_build(const CommandStation& station) {
   QuickInfoLayer* layer = quick_info();
   if (QuickInfo* badge = layer ? layer->get(station) : nullptr) badge->update_build();
 }
@@ -772,7 +772,12 @@ HUD* attach_hud(Game& game) {
   if (hud == nullptr) hud = game.add_child(std::make_unique<HUD>(game));
   if (auto* view = game.get_node_as<BoardView>("BoardView")) view->set_hud(hud);
   else if (hud->mouseControl) hud->mouseControl->set_hud(hud);
-  game.set_hooks(std::make_unique<HudHooks>(*hud));
+  auto hooks = std::make_shared<HudMatchHooks>(*hud);
+  game.set_hud_hooks(hooks);
+  game.set_turn_indicator_hooks(hooks);
+  game.set_quick_info_hooks(hooks);
+  game.set_effect_hooks(hooks);
+  game.set_analysis_hooks(hooks);
   return hud;
 }
 

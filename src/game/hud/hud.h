@@ -200,11 +200,16 @@ class HUD : public platform::UiLayer,
 };
 
 // The HUD's side of the match root's seams: the action bar, the selection, disabling at the end of
-// the match. The calls for windows that come later do nothing.
-class HudHooks : public MatchHooks {
+// the match, the turn indicator, the quick-info panels, the effects and the analysis behind the
+// debrief. One object serves all five; attach_hud installs it.
+class HudMatchHooks : public HudHooks,
+                      public TurnIndicatorHooks,
+                      public QuickInfoHooks,
+                      public EffectHooks,
+                      public AnalysisHooks {
  public:
-  explicit HudHooks(HUD& hud);
-  ~HudHooks() override;
+  explicit HudMatchHooks(HUD& hud);
+  ~HudMatchHooks() override;
 
   void close_actions() override;
   void clear_selected_tile() override;

@@ -36,7 +36,7 @@ Unit* BuildItem::launch(QVTile& tile, CommandStation& station) {
 std::unique_ptr<Unit> BuildItem::launch_unadded(QVTile& tile, CommandStation& station) {
   std::unique_ptr<Unit> unit = make_unit(dossier.type, station.get_game());
   if (!unit) return nullptr;
-  unit->tile = &tile;
+  unit->place_on(tile);
   // The queue may hold the last reference to this item: keep it alive until the call returns.
   std::shared_ptr<BuildItem> keep;
   for (const auto& item : station.buildQueue)

@@ -29,10 +29,10 @@ int Combat::calc_attack_amount(const Unit& attacker, const Unit& defender, bool 
   if (defender.type == QV::UNIT_CARGOSHIP) return 10;
   double a = value_against(unit_data(attacker.type).attackValues, defender.type);
   if (attacker.type != QV::UNIT_COMMAND_STATION && attacker.maxStrength > 0)
-    a *= static_cast<double>(attacker.strength) / attacker.maxStrength;
+    a *= static_cast<double>(attacker.get_strength()) / attacker.maxStrength;
   if (defender.type != QV::UNIT_COMMAND_STATION) {
     a -= tile_defense(defender, raw, draw) * a;
-    a = std::clamp(a, 0.0, static_cast<double>(std::max(defender.strength, 0)));
+    a = std::clamp(a, 0.0, static_cast<double>(std::max(defender.get_strength(), 0)));
   }
   return round_amount(a);
 }
@@ -43,11 +43,11 @@ int Combat::calc_counter_attack_amount(const Unit& attacker, const Unit& defende
   const UnitData& data = unit_data(attacker.type);
   const int counter = value_against(data.counterAttackValues, defender.type);
   double a = counter >= 0 ? counter : value_against(data.attackValues, defender.type);
-  const int s = attackerStrength.value_or(attacker.strength);
+  const int s = attackerStrength.value_or(attacker.get_strength());
   if (attacker.maxStrength > 0) a *= static_cast<double>(s) / attacker.maxStrength;
   if (defender.type != QV::UNIT_COMMAND_STATION) {
     a -= tile_defense(defender, raw, draw) * a;
-    a = std::clamp(a, 0.0, static_cast<double>(std::max(defender.strength, 0)));
+    a = std::clamp(a, 0.0, static_cast<double>(std::max(defender.get_strength(), 0)));
   }
   return round_amount(a);
 }

@@ -16,6 +16,12 @@ CommandStation::CommandStation() : Unit("CommandStation") { type = QV::UNIT_COMM
 
 CommandStation::~CommandStation() = default;
 
+void CommandStation::found_on(QVTile& site) {
+  place_on(site);
+  calcBoundaries = true;
+  attacks = 0;
+}
+
 BuildItem* CommandStation::get_build() const { return buildQueue.empty() ? nullptr : buildQueue.front().get(); }
 
 void CommandStation::set_build(std::shared_ptr<BuildItem> item) {
@@ -105,7 +111,7 @@ const std::vector<QVTile*>& CommandStation::set_collected_in_range() {
       return;
     const bool hadNone = collectors.empty();
     t->add_collector(this, num);
-    if (hadNone && game) game->hooks().update_map(*t);
+    if (hadNone && game) game->hud_hooks().update_map(*t);
   };
   claim(tile);
   collectedTiles.push_back(tile);
@@ -128,7 +134,7 @@ void CommandStation::remove_collected_tiles() {
     const bool first = t->get_collected_station() == this;
     t->remove_collector(this);
     if (!first) continue;
-    if (game) game->hooks().update_map(*t);
+    if (game) game->hud_hooks().update_map(*t);
     if (CommandStation* next = t->get_collected_station()) {
       if (next->player && std::find(factions.begin(), factions.end(), next->player) == factions.end())
         factions.push_back(next->player);
@@ -143,9 +149,9 @@ void CommandStation::remove_collected_tiles() {
 
 void CommandStation::update_indicators() {
   if (!is_local()) return;
-  MatchHooks& hooks = get_game()->hooks();
-  hooks.update_station(*this);
-  hooks.quick_info_update_build(*this);
+  Game* game = get_game();
+  game->hud_hooks().update_station(*this);
+  game->quick_info_hooks().quick_info_update_build(*this);
 }
 
 void CommandStation::entered_board() {

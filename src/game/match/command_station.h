@@ -23,6 +23,13 @@ class CommandStation : public Unit {
   int incomeEnergy = -1;
   bool calcBoundaries = false;
 
+  // A station founded by a cargo ship, before its faction takes it: on the ship's site, with its
+  // boundaries to compute, and no attack in the turn it was founded.
+  void found_on(QVTile& site);
+  // The computer player's planning thread stores a finished MPA build: one more MPA, without the
+  // announcements of set_mpa, which would ask the interface from that thread.
+  void add_planned_mpa() { ++mpa; }
+
   // The front item of the queue, or nullptr.
   BuildItem* get_build() const;
   // nullptr empties the queue; an item goes to the front and the queue keeps at most 4 items.

@@ -8,7 +8,13 @@
 
 namespace qv {
 
-Game::Game(unsigned seed) : Node("Game"), hooks_(std::make_unique<MatchHooks>()) {
+Game::Game(unsigned seed)
+    : Node("Game"),
+      hud_(std::make_shared<HudHooks>()),
+      turnIndicator_(std::make_shared<TurnIndicatorHooks>()),
+      quickInfo_(std::make_shared<QuickInfoHooks>()),
+      effects_(std::make_shared<EffectHooks>()),
+      analysis_(std::make_shared<AnalysisHooks>()) {
   seed_random(seed);
   effects = add_child(std::make_unique<platform::Node>("Effects"));
   ghostUnits = add_child(std::make_unique<platform::Node>("GhostUnits"));
@@ -23,9 +29,22 @@ Game::~Game() {
   endOfFrame_.clear();
 }
 
-void Game::set_hooks(std::unique_ptr<MatchHooks> hooks) {
-  hooks_ = hooks ? std::move(hooks) : std::make_unique<MatchHooks>();
+namespace {
+
+template <class Hooks>
+void install(std::shared_ptr<Hooks>& slot, std::shared_ptr<Hooks> hooks) {
+  slot = hooks ? std::move(hooks) : std::make_shared<Hooks>();
 }
+
+}  // namespace
+
+void Game::set_hud_hooks(std::shared_ptr<HudHooks> hooks) { install(hud_, std::move(hooks)); }
+void Game::set_turn_indicator_hooks(std::shared_ptr<TurnIndicatorHooks> hooks) {
+  install(turnIndicator_, std::move(hooks));
+}
+void Game::set_quick_info_hooks(std::shared_ptr<QuickInfoHooks> hooks) { install(quickInfo_, std::move(hooks)); }
+void Game::set_effect_hooks(std::shared_ptr<EffectHooks> hooks) { install(effects_, std::move(hooks)); }
+void Game::set_analysis_hooks(std::shared_ptr<AnalysisHooks> hooks) { install(analysis_, std::move(hooks)); }
 
 void Game::follow_settings(const Opts* settings) {
   settings_ = settings;
@@ -72,9 +91,9 @@ Player* Game::get_player(int playerNum) const {
 bool Game::is_local_turn() const { return playerTurn == thisPlayer && finishingTurn == -1 && !FIN; }
 
 void Game::end_turn() {
-  hooks_->set_end_turn_toggled(true);
-  hooks_->close_actions();
-  hooks_->clear_selected_tile();
+  hud_hooks().set_end_turn_toggled(true);
+  hud_hooks().close_actions();
+  hud_hooks().clear_selected_tile();
   // A turn ends once: a request while the end is pending waits for the same checks, and one after
   // the record is under way (or the match is over) changes nothing.
   if (finishingTurn >= 0 || FIN) return;
@@ -82,7 +101,7 @@ void Game::end_turn() {
   if (!current || current->snapshot_running()) return;
   Player* local = get_player(thisPlayer);
   const bool localAlive = local && local->is_alive();
-  if ((hooks_->has_turn_indicator() && hooks_->turn_indicator_animating()) || (playerTurn == thisPlayer && localAlive)) {
+  if ((turn_indicator_hooks().has_turn_indicator() && turn_indicator_hooks().turn_indicator_animating()) || (playerTurn == thisPlayer && localAlive)) {
     finishingTurn = 0;
     return;
   }
@@ -99,7 +118,7 @@ void Game::_process(double /*delta*/) {
   endOfFrame_.clear();
   take_settings();
   if (finishingTurn >= 0) {
-    if (hooks_->has_turn_indicator() && hooks_->turn_indicator_animating()) return;
+    if (turn_indicator_hooks().has_turn_indicator() && turn_indicator_hooks().turn_indicator_animating()) return;
     Player* local = get_player(thisPlayer);
     if (playerTurn == thisPlayer && local && local->is_alive()) {
       const int count = local->unit_count();
@@ -136,12 +155,12 @@ void Game::next_turn() {
   }
   if (over) {
     end_game();
-    if (hooks_->has_turn_indicator()) hooks_->turn_indicator_finish();
+    if (turn_indicator_hooks().has_turn_indicator()) turn_indicator_hooks().turn_indicator_finish();
     return;
   }
   Player& next = *players_[static_cast<std::size_t>(playerTurn)];
-  if (!hooks_->has_turn_indicator()) hooks_->launch_turn_indicator(next);
-  else hooks_->turn_indicator_next_player(next);
+  if (!turn_indicator_hooks().has_turn_indicator()) turn_indicator_hooks().launch_turn_indicator(next);
+  else turn_indicator_hooks().turn_indicator_next_player(next);
   start_turn.emit(playerTurn, this);
   next.start_turn();
 }
@@ -149,19 +168,19 @@ void Game::next_turn() {
 void Game::end_game() {
   if (!FIN) {
     FIN = true;
-    hooks_->clear_selected_tile();
-    hooks_->close_build_menu();
-    hooks_->disable_hud();
+    hud_hooks().clear_selected_tile();
+    hud_hooks().close_build_menu();
+    hud_hooks().disable_hud();
     end_game_signal.emit(this);
   }
   switch (analysisState_) {
     case AnalysisState::None:
-      analysisState_ = hooks_->start_analysis(*this) ? AnalysisState::Running : AnalysisState::Done;
+      analysisState_ = analysis_hooks().start_analysis(*this) ? AnalysisState::Running : AnalysisState::Done;
       break;
     case AnalysisState::Running:
-      if (hooks_->poll_analysis()) {
+      if (analysis_hooks().poll_analysis()) {
         analysisState_ = AnalysisState::Launched;
-        hooks_->launch_debrief();
+        hud_hooks().launch_debrief();
       }
       break;
     case AnalysisState::Done:
@@ -179,7 +198,7 @@ bool Game::finish_threads() {
   }
   if (!TERRITORY_GEN.poll_finish()) finished = false;
   if (analysisState_ == AnalysisState::Running) {
-    if (hooks_->cancel_analysis() && hooks_->poll_analysis()) analysisState_ = AnalysisState::Done;
+    if (analysis_hooks().cancel_analysis() && analysis_hooks().poll_analysis()) analysisState_ = AnalysisState::Done;
     else finished = false;
   }
   return finished;
@@ -193,17 +212,17 @@ void Game::finish_threads_and_block() {
   }
   TERRITORY_GEN.finish_and_block();
   if (analysisState_ == AnalysisState::Running) {
-    hooks_->cancel_analysis_and_block();
+    analysis_hooks().cancel_analysis_and_block();
     analysisState_ = AnalysisState::Done;
   }
 }
 
-void Game::spawn_launch_effects(QVTile& tile, Player& player) { hooks_->spawn_launch_effects(tile, player); }
+void Game::spawn_launch_effects(QVTile& tile, Player& player) { effect_hooks().spawn_launch_effects(tile, player); }
 
-void Game::spawn_mpa_effects(QVTile& tile) { hooks_->spawn_mpa_effects(tile); }
+void Game::spawn_mpa_effects(QVTile& tile) { effect_hooks().spawn_mpa_effects(tile); }
 
 void Game::spawn_mpa_strength_effects(QVTile& tile) {
-  if (Unit* unit = tile.get_unit()) hooks_->spawn_mpa_strength_effects(*unit);
+  if (Unit* unit = tile.get_unit()) effect_hooks().spawn_mpa_strength_effects(*unit);
 }
 
 void Game::keep_until_frame_end(std::unique_ptr<platform::Node> node) { endOfFrame_.push_back(std::move(node)); }
@@ -216,14 +235,14 @@ void Game::update_fog(QVTile& tile) {
   if (auto* fog = dynamic_cast<FogMaskUpdater*>(node)) fog->update(tile);
 }
 
-void Game::update_map(QVTile& tile) { hooks_->update_map(tile); }
+void Game::update_map(QVTile& tile) { hud_hooks().update_map(tile); }
 
 void Game::show_quick_info(Unit* unit) {
-  if (unit) hooks_->quick_info_show(*unit, true);
+  if (unit) quick_info_hooks().quick_info_show(*unit, true);
 }
 
 void Game::hide_quick_info(Unit* unit) {
-  if (unit) hooks_->quick_info_show(*unit, false);
+  if (unit) quick_info_hooks().quick_info_show(*unit, false);
 }
 
 void Game::show_unit(Unit* /*unit*/) {}

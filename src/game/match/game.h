@@ -78,10 +78,19 @@ class Game : public platform::Node, public TileHooks, public FinishLoadListener 
   // The running tutorial of a new match (none without one); it follows the signals above.
   std::unique_ptr<platform::Object> tutorial;
 
-  // The seams to the HUD, effects and other later systems (null by default).
-  MatchHooks& hooks() { return *hooks_; }
-  const MatchHooks& hooks() const { return *hooks_; }
-  void set_hooks(std::unique_ptr<MatchHooks> hooks);
+  // The seams to the systems that show the match: the HUD, the turn indicator, the quick-info
+  // panels, the effects and the end-of-match analysis. Each does nothing until one is set; setting
+  // none puts that default back. One object may serve several of them.
+  HudHooks& hud_hooks() const { return *hud_; }
+  TurnIndicatorHooks& turn_indicator_hooks() const { return *turnIndicator_; }
+  QuickInfoHooks& quick_info_hooks() const { return *quickInfo_; }
+  EffectHooks& effect_hooks() const { return *effects_; }
+  AnalysisHooks& analysis_hooks() const { return *analysis_; }
+  void set_hud_hooks(std::shared_ptr<HudHooks> hooks);
+  void set_turn_indicator_hooks(std::shared_ptr<TurnIndicatorHooks> hooks);
+  void set_quick_info_hooks(std::shared_ptr<QuickInfoHooks> hooks);
+  void set_effect_hooks(std::shared_ptr<EffectHooks> hooks);
+  void set_analysis_hooks(std::shared_ptr<AnalysisHooks> hooks);
 
   // The settings the match follows: the asteroid amount now (the computer players read it from
   // their threads), the particle detail and the effects volume now and at the start of every frame,
@@ -149,7 +158,11 @@ class Game : public platform::Node, public TileHooks, public FinishLoadListener 
   // The particle detail and effects volume of the followed settings.
   void take_settings();
 
-  std::unique_ptr<MatchHooks> hooks_;
+  std::shared_ptr<HudHooks> hud_;
+  std::shared_ptr<TurnIndicatorHooks> turnIndicator_;
+  std::shared_ptr<QuickInfoHooks> quickInfo_;
+  std::shared_ptr<EffectHooks> effects_;
+  std::shared_ptr<AnalysisHooks> analysis_;
   const Opts* settings_ = nullptr;
   std::unique_ptr<Arena> arenaOwned_;
   std::vector<Player*> players_;

@@ -21,16 +21,17 @@ class destroy_unit_flareblast;
 // The weapon animation a unit type attacks with.
 enum class WeaponKind { Plain, Aurora, Bomb, Laser, Missile };
 
-// The seams between the match model and the systems that show it: the HUD with its action bar,
-// tile windows, build window, minimap and debrief, the turn indicator, the fog-of-war mask, the
-// quick-info panels and the effects and sounds. Every call does nothing here; those systems
-// install their own implementation on the match root (`Game::set_hooks`). The match runs and is
-// tested headless with these defaults.
-class MatchHooks {
- public:
-  virtual ~MatchHooks() = default;
+// The seams between the match model and the systems that show it, one interface per system that
+// fills one in. Every call does nothing here; those systems install their own implementation on the
+// match root (`Game::set_hud_hooks` and the like). The match runs and is tested headless with these
+// defaults.
 
-  // HUD.
+// The HUD with its action bar, tile windows, build window and minimap, the camera and the board's
+// territory boundaries.
+class HudHooks {
+ public:
+  virtual ~HudHooks() = default;
+
   virtual void set_end_turn_toggled(bool /*toggled*/) {}
   virtual void reset_turn_button() {}
   virtual void close_actions() {}
@@ -48,38 +49,44 @@ class MatchHooks {
   virtual void clear_indicators() {}
   virtual void launch_debrief() {}
 
-  // Turn indicator: absent by default.
+  // The faction's territory boundary: rebuilt from its territoryCurves, or taken off the board
+  // when territoryShown is false.
+  virtual void update_territory(const Player& /*player*/) {}
+
+  // Camera.
+  virtual void zoom_to_attack(const Unit& /*attacker*/, const Unit& /*defender*/) {}
+};
+
+// The turn indicator: absent by default.
+class TurnIndicatorHooks {
+ public:
+  virtual ~TurnIndicatorHooks() = default;
+
   virtual bool has_turn_indicator() const { return false; }
   virtual bool turn_indicator_animating() const { return false; }
   virtual void launch_turn_indicator(const Player& /*player*/) {}
   virtual void turn_indicator_next_player(const Player& /*player*/) {}
   virtual void turn_indicator_finish() {}
+};
 
-  // Quick-info panels over units.
+// The quick-info panels over units.
+class QuickInfoHooks {
+ public:
+  virtual ~QuickInfoHooks() = default;
+
   virtual void quick_info_attach(Unit& /*unit*/) {}
   virtual void quick_info_detach(Unit& /*unit*/) {}
   virtual void quick_info_show(Unit& /*unit*/, bool /*shown*/) {}
   virtual void quick_info_update_strength(const Unit& /*unit*/) {}
   virtual void quick_info_update_icons(const Unit& /*unit*/) {}
   virtual void quick_info_update_build(const CommandStation& /*station*/) {}
+};
 
-  // The faction's territory boundary: rebuilt from its territoryCurves, or taken off the board
-  // when territoryShown is false.
-  virtual void update_territory(const Player& /*player*/) {}
+// Effects and sounds. They only change what is seen or heard.
+class EffectHooks {
+ public:
+  virtual ~EffectHooks() = default;
 
-  // End of the match: the analysis worker and the debrief. start_analysis returns false when no
-  // analysis is made; poll_analysis never waits and returns true once it has finished and its
-  // worker is joined.
-  virtual bool start_analysis(const Game& /*game*/) { return false; }
-  virtual bool poll_analysis() { return true; }
-  // Asks a running analysis to stop without waiting for its lock; false when the lock was busy.
-  virtual bool cancel_analysis() { return true; }
-  virtual void cancel_analysis_and_block() {}
-
-  // Camera.
-  virtual void zoom_to_attack(const Unit& /*attacker*/, const Unit& /*defender*/) {}
-
-  // Effects and sounds. They only change what is seen or heard.
   virtual void spawn_point_loss(const QVTile& /*tile*/, int /*points*/) {}
   virtual void spawn_launch_effects(const QVTile& /*tile*/, const Player& /*player*/) {}
   virtual void spawn_mpa_effects(const QVTile& /*tile*/) {}
@@ -100,6 +107,20 @@ class MatchHooks {
                                               const glm::vec3& faceVector, int numberOfShots,
                                               std::unique_ptr<Spatial> weaponSpawn, bool isCounterAttack,
                                               int damageReceived);
+};
+
+// End of the match: the analysis worker behind the debrief. start_analysis returns false when no
+// analysis is made; poll_analysis never waits and returns true once it has finished and its worker
+// is joined.
+class AnalysisHooks {
+ public:
+  virtual ~AnalysisHooks() = default;
+
+  virtual bool start_analysis(const Game& /*game*/) { return false; }
+  virtual bool poll_analysis() { return true; }
+  // Asks a running analysis to stop without waiting for its lock; false when the lock was busy.
+  virtual bool cancel_analysis() { return true; }
+  virtual void cancel_analysis_and_block() {}
 };
 
 }  // namespace qv

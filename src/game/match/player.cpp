@@ -111,7 +111,7 @@ Unit* Player::add_unit(std::unique_ptr<Unit> owned) {
   if (!owned) return nullptr;
   Unit& unit = *owned;
   unit.player = this;
-  if (game) game->hooks().quick_info_attach(unit);
+  if (game) game->quick_info_hooks().quick_info_attach(unit);
   // The bookkeeping comes before the unit enters the board: a station founded by a computer task
   // continues the faction's task chain as it enters, and the planner thread may then run at once.
   loadout->add_unit(unit);
@@ -162,7 +162,7 @@ void Player::start_turn() {
     return;
   }
   startingTurn = -1;
-  if (is_local_player() && game) game->hooks().reset_turn_button();
+  if (is_local_player() && game) game->hud_hooks().reset_turn_button();
   start_planning();
 }
 
@@ -293,7 +293,7 @@ void Player::step_territory() {
   territoryCurves = std::move(*territoryMutex->boundaryCurves);
   territoryShown = true;
   ++territoryRevision;
-  if (game) game->hooks().update_territory(*this);
+  if (game) game->hud_hooks().update_territory(*this);
   guard.unlock();
   territoryMutex.reset();
 }
@@ -314,7 +314,7 @@ void Player::calc_boundaries() {
       territoryShown = false;
       territoryCurves.clear();
       ++territoryRevision;
-      if (game) game->hooks().update_territory(*this);
+      if (game) game->hud_hooks().update_territory(*this);
     }
     return;
   }

@@ -156,11 +156,28 @@ std::unique_ptr<GhostUnit> Unit::get_ghost() const {
   return ghost;
 }
 
+void Unit::place_on(QVTile& site) {
+  if (onBoard_) throw std::logic_error("a unit on the board changes its tile only by moving");
+  tile = &site;
+}
+
 void Unit::set_strength(int value) {
   strength = std::clamp(value, 0, maxStrength);
   Game* game = get_game();
-  if (game) game->hooks().quick_info_update_strength(*this);
+  if (game) game->quick_info_hooks().quick_info_update_strength(*this);
   if (is_alive()) reset_tile_display();
+}
+
+void Unit::restore_state(const SavedState& saved) {
+  strength = std::clamp(saved.strength, 0, maxStrength);
+  moves = std::clamp(saved.moves, 0, 1);
+  attacks = std::clamp(saved.attacks, 0, 1);
+  mpa = std::clamp(saved.mpa, 0, get_max_mpa());
+  Game* game = get_game();
+  if (game) game->quick_info_hooks().quick_info_update_strength(*this);
+  if (is_alive()) reset_tile_display();
+  update_button_state();
+  if (is_local()) game->quick_info_hooks().quick_info_update_icons(*this);
 }
 
 int Unit::get_max_mpa() const {
@@ -174,7 +191,7 @@ void Unit::set_mpa(int amount) {
   update_button_state();
   if (is_local()) {
     reset_tile_display();
-    get_game()->hooks().quick_info_update_icons(*this);
+    get_game()->quick_info_hooks().quick_info_update_icons(*this);
   }
 }
 
@@ -187,7 +204,7 @@ void Unit::set_attacks(int amount) {
   attacks = std::clamp(amount, 0, 1);
   if (attacks == 0) moves = 0;
   update_button_state();
-  if (is_local()) get_game()->hooks().quick_info_update_icons(*this);
+  if (is_local()) get_game()->quick_info_hooks().quick_info_update_icons(*this);
 }
 
 int Unit::get_attacks() const { return std::min(attacks, max_attacks); }
@@ -196,7 +213,7 @@ void Unit::set_moves(int amount) {
   if (type == QV::UNIT_COMMAND_STATION) return;
   moves = std::clamp(amount, 0, 1);
   update_button_state();
-  if (is_local()) get_game()->hooks().quick_info_update_icons(*this);
+  if (is_local()) get_game()->quick_info_hooks().quick_info_update_icons(*this);
 }
 
 int Unit::get_moves() const { return std::min(moves, max_moves); }
@@ -208,15 +225,15 @@ void Unit::reset_on_turn() {
 
 void Unit::update_button_state() {
   Game* game = get_game();
-  if (!game || !tile || !game->hooks().actions_open_on(*tile)) return;
-  if (is_alive()) game->hooks().refresh_actions();
-  else game->hooks().close_actions();
+  if (!game || !tile || !game->hud_hooks().actions_open_on(*tile)) return;
+  if (is_alive()) game->hud_hooks().refresh_actions();
+  else game->hud_hooks().close_actions();
 }
 
 void Unit::reset_tile_display() {
   Game* game = get_game();
   if (!game || !tile) return;
-  MatchHooks& hooks = game->hooks();
+  HudHooks& hooks = game->hud_hooks();
   if (hooks.get_selected_tile() == tile || hooks.get_hovered_tile() == tile) hooks.reset_tile(*tile);
 }
 
@@ -227,8 +244,12 @@ std::vector<QVTile*> Unit::get_visible_range(QVTile* origin) const {
 }
 
 std::vector<QVTile*>& Unit::get_movement_range(std::vector<QVTile*>& tiles) const {
+  return get_movement_range(tiles, tile);
+}
+
+std::vector<QVTile*>& Unit::get_movement_range(std::vector<QVTile*>& tiles, QVTile* from) const {
   tiles.clear();
-  if (!tile || !player) return tiles;
+  if (!from || !player) return tiles;
   const int num = get_player_number();
   // The local player's rule; a computer-controlled local faction (headless matches) moves by the
   // computer players' rule.
@@ -243,8 +264,8 @@ std::vector<QVTile*>& Unit::get_movement_range(std::vector<QVTile*>& tiles) cons
   // appended anew, so that it is expanded again with the lower cost.
   MoveSearch& s = move_search();
   s.begin();
-  s.list.push_back({tile, 0.0, true});
-  s.mark(tile, 0);
+  s.list.push_back({from, 0.0, true});
+  s.mark(from, 0);
   for (std::size_t i = 0; i < s.list.size(); ++i) {
     if (!s.list[i].live) continue;
     const MoveSearch::Entry current = s.list[i];
@@ -389,8 +410,8 @@ void Unit::_enter_tree() {
     position = tile->get_world_loc_3d();
     add_vis_to_tiles();
     if (game) {
-      if (is_command_station()) game->hooks().update_map(*tile);
-      game->hooks().quick_info_show(*this, is_local() || tile->is_visible(game->thisPlayer));
+      if (is_command_station()) game->hud_hooks().update_map(*tile);
+      game->quick_info_hooks().quick_info_show(*this, is_local() || tile->is_visible(game->thisPlayer));
     }
   }
   geom = get_node_as<MeshInstance>(geomPath);
@@ -469,7 +490,7 @@ void Unit::move_along_path(std::vector<QVTile*> path, std::optional<platform::Cu
   if (CommandStation* s = from->get_collected_station(); s && s->get_player_number() != num) {
     if (is_local() || player->is_enemy(s->get_player_number())) {
       s->set_income();
-      if (s->is_local() && game) game->hooks().reset_tile(*s->get_tile());
+      if (s->is_local() && game) game->hud_hooks().reset_tile(*s->get_tile());
     }
   }
   reset_tile_display();
@@ -487,7 +508,7 @@ void Unit::end_move(QVTile& origin, QVTile& dest) {
   if (CommandStation* s = dest.get_collected_station(); s && s->get_player_number() != num) {
     if (is_local() || player->is_enemy(s->get_player_number())) {
       s->set_income();
-      if (s->is_local() && game) game->hooks().reset_tile(*s->get_tile());
+      if (s->is_local() && game) game->hud_hooks().reset_tile(*s->get_tile());
     }
   }
   position = dest.get_world_loc_3d();
@@ -497,7 +518,7 @@ void Unit::end_move(QVTile& origin, QVTile& dest) {
   for (Player* other : game->get_players())
     if (other != player && other->is_computer() && dest.is_visible(other->get_player_number())) other->unit_sighted(*this);
   if (is_local() && !player->is_computer()) {
-    if (game->hooks().get_selected_tile() == &origin) game->hooks().select_tile(dest);
+    if (game->hud_hooks().get_selected_tile() == &origin) game->hud_hooks().select_tile(dest);
     update_button_state();
     return;
   }
@@ -579,7 +600,7 @@ bool Unit::subtract_hp(int amount) {
 bool Unit::damage_unit(int amount, std::shared_ptr<NullAttack> clearAnim) {
   Game* game = get_game();
   if (subtract_hp(amount)) {
-    if (game && tile && tile->is_visible(game->thisPlayer)) game->hooks().spawn_point_loss(*tile, amount);
+    if (game && tile && tile->is_visible(game->thisPlayer)) game->effect_hooks().spawn_point_loss(*tile, amount);
     return true;
   }
   const bool hidden = game && tile && game->unseenPlay.hidden(get_player_number(), {tile});
@@ -595,7 +616,7 @@ void Unit::delete_unit() {
   Game* game = get_game();
   if (tile) {
     if (game) {
-      MatchHooks& hooks = game->hooks();
+      HudHooks& hooks = game->hud_hooks();
       if (hooks.get_selected_tile() == tile) {
         hooks.clear_indicators();
         if (is_local() && game->is_local_turn()) hooks.close_actions();
@@ -603,10 +624,10 @@ void Unit::delete_unit() {
     }
     tile->clear_unit();
     if (is_command_station()) {
-      if (game) game->hooks().update_map(*tile);
+      if (game) game->hud_hooks().update_map(*tile);
     } else if (CommandStation* s = tile->get_collected_station(); s && s->get_player_number() != get_player_number()) {
       s->set_income();
-      if (s->is_local() && game) game->hooks().reset_tile(*s->get_tile());
+      if (s->is_local() && game) game->hud_hooks().reset_tile(*s->get_tile());
     }
     remove_vis_from_tiles();
     update_button_state();
@@ -614,7 +635,7 @@ void Unit::delete_unit() {
   }
   // An attack of this unit's that is still playing will never end now.
   if (auto attack = std::dynamic_pointer_cast<Attack>(animation)) attack->abandon();
-  if (game) game->hooks().quick_info_detach(*this);
+  if (game) game->quick_info_hooks().quick_info_detach(*this);
   if (get_parent() && is_inside_tree()) queue_free();
 }
 

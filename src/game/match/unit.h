@@ -66,21 +66,18 @@ class Unit : public Spatial {
   int max_attacks = 0;
   int max_moves = 0;
   int maxStrength = 10;
-  int strength = -1;
 
-  // State.
-  Player* player = nullptr;
-  QVTile* tile = nullptr;
-  int attacks = 1;
-  int moves = 1;
-  int mpa = 0;
-  std::shared_ptr<UnitAnimation> animation;
+  // State. The strength, moves, attacks, MPA, faction, tile and animation are the unit's own (below):
+  // their changes reach the quick-info badge, the action bar and the tile windows.
   bool initialized = false;
   bool execAI_Task = false;
   MeshInstance* geom = nullptr;
 
   void init_from_dossier();
   QVTile* get_tile() const { return tile; }
+  // Sets the tile a unit will enter the board on, before its faction takes it (Player::add_unit).
+  // On the board only a move changes the tile: it throws std::logic_error then.
+  void place_on(QVTile& site);
   Player* get_player() const { return player; }
   int get_player_number() const;
   Game* get_game() const;
@@ -100,6 +97,17 @@ class Unit : public Spatial {
 
   void set_strength(int value);
   int get_strength() const { return strength; }
+  // The state of a unit read from a saved game, taken as the file holds it (each value only cut to
+  // the most its kind can hold) and announced as the setters announce their changes.
+  struct SavedState {
+    int strength = 0;
+    int moves = 0;
+    int attacks = 0;
+    int mpa = 0;
+  };
+  void restore_state(const SavedState& saved);
+  // The values a saved game keeps, as the unit holds them.
+  SavedState saved_state() const { return {strength, moves, attacks, mpa}; }
   int get_max_mpa() const;
   void set_mpa(int amount);
   int get_mpa() const { return mpa; }
@@ -116,6 +124,8 @@ class Unit : public Spatial {
   // Searches. The list forms empty `tiles`, fill it and return it.
   std::vector<QVTile*> get_visible_range(QVTile* origin = nullptr) const;
   std::vector<QVTile*>& get_movement_range(std::vector<QVTile*>& tiles) const;
+  // The range as if the unit stood on `from` (its own tile stays occupied by it).
+  std::vector<QVTile*>& get_movement_range(std::vector<QVTile*>& tiles, QVTile* from) const;
   std::vector<QVTile*> get_movement_range() const;
   std::vector<QVTile*> get_territory_safe_movement_range() const;
   std::vector<QVTile*> get_attack_range() const;
@@ -143,6 +153,17 @@ class Unit : public Spatial {
   virtual void delete_unit();
 
  protected:
+  // Player::add_unit sets the faction, the only place outside the unit where it changes.
+  friend class Player;
+
+  int strength = -1;
+  Player* player = nullptr;
+  QVTile* tile = nullptr;
+  int attacks = 1;
+  int moves = 1;
+  int mpa = 0;
+  std::shared_ptr<UnitAnimation> animation;
+
   void _enter_tree() override;
   void _process(double delta) override;
   void _physics_process(double delta) override;

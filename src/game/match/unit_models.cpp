@@ -183,8 +183,8 @@ AttackFactory weapon(WeaponKind kind) {
   return [kind](Unit& attacker, Unit& defender, const glm::vec3& face, int shots, std::unique_ptr<Spatial> spawn,
                 bool counter, int damage) {
     if (Game* game = attacker.get_game())
-      return game->hooks().make_attack(kind, attacker, defender, face, shots, std::move(spawn), counter, damage);
-    return MatchHooks().make_attack(kind, attacker, defender, face, shots, std::move(spawn), counter, damage);
+      return game->effect_hooks().make_attack(kind, attacker, defender, face, shots, std::move(spawn), counter, damage);
+    return EffectHooks().make_attack(kind, attacker, defender, face, shots, std::move(spawn), counter, damage);
   };
 }
 

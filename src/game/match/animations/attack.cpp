@@ -33,7 +33,7 @@ Attack::Attack(Unit& attackUnit, Unit& defendUnit, const glm::vec3& faceVector, 
   defenderWait = std::make_shared<NullAttack>();
   defendUnit.set_animation(defenderWait);
   Game* game = attackUnit.get_game();
-  if (!isCounterAttack && !attackUnit.is_local() && game) game->hooks().zoom_to_attack(attackUnit, defendUnit);
+  if (!isCounterAttack && !attackUnit.is_local() && game) game->hud_hooks().zoom_to_attack(attackUnit, defendUnit);
   randomSpawn = isCounterAttack ? attackUnit.randomCounterAttackWeaponSpawn : attackUnit.randomWeaponSpawn;
   if (!weaponSpawnInstance) weaponSpawnInstance = std::make_unique<Spatial>("WeaponSpawn");
   if (attackUnit.is_command_station()) {
@@ -220,7 +220,7 @@ bool Attack::finish() {
 
 namespace qv {
 
-std::shared_ptr<Attack> MatchHooks::make_attack(WeaponKind kind, Unit& attacker, Unit& defender,
+std::shared_ptr<Attack> EffectHooks::make_attack(WeaponKind kind, Unit& attacker, Unit& defender,
                                                 const glm::vec3& faceVector, int numberOfShots,
                                                 std::unique_ptr<Spatial> weaponSpawn, bool isCounterAttack,
                                                 int damageReceived) {

@@ -33,7 +33,7 @@ bool destroy_unit::update(double /*delta*/) {
   if (game && !fx.empty()) {
     const bool audible = game->vol_sfx > 0.0001 &&
                          (dying->is_local() || (dying->get_tile() && Math::is_near_visible(dying->get_tile(), game->thisPlayer)));
-    game->hooks().spawn_destroy_effects(*dying, fx, sfx, audible, fxOffset);
+    game->effect_hooks().spawn_destroy_effects(*dying, fx, sfx, audible, fxOffset);
   }
   if (owner) owner->remove_unit(*dying);
   if (clearAnim) clearAnim->set_finished(true);
@@ -76,7 +76,7 @@ bool destroy_unit_bigblast::update(double delta) {
   Game* game = dying ? dying->get_game() : nullptr;
   // The trails take the unit's place before the unit goes.
   for (int i = 0; i < num_trails; ++i) setup_trail(i);
-  if (game && dying && !fx.empty()) game->hooks().spawn_flame_trails(*dying, trailYaws);
+  if (game && dying && !fx.empty()) game->effect_hooks().spawn_flame_trails(*dying, trailYaws);
   return destroy_unit::update(delta);
 }
 
@@ -96,7 +96,7 @@ bool destroy_unit_flareblast::update(double /*delta*/) {
     Unit* dying = unit.get();
     Game* game = dying ? dying->get_game() : nullptr;
     const bool seen = dying && game && (dying->is_local() || (dying->get_tile() && dying->get_tile()->is_visible(game->thisPlayer)));
-    flareShown = seen && game->hooks().spawn_flare(*this);
+    flareShown = seen && game->effect_hooks().spawn_flare(*this);
     if (!flareShown) spawn_exp();
   }
   return finished;
@@ -107,7 +107,7 @@ void destroy_unit_flareblast::spawn_exp() {
   Unit* dying = unit.get();
   Game* game = dying ? dying->get_game() : nullptr;
   // The flare's sound plays only with the flare.
-  if (game && flareShown) game->hooks().fade_flare_sound(*this);
+  if (game && flareShown) game->effect_hooks().fade_flare_sound(*this);
   destroy_unit_bigblast::update(1.0);
   finished = true;
 }

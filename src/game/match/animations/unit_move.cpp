@@ -57,7 +57,7 @@ void unit_move::start_engine() {
   if (!game || path.empty() || hidden) return;
   engineSound = mover->is_local() || Math::is_near_visible(path.front(), game->thisPlayer) ||
                 Math::is_near_visible(path.back(), game->thisPlayer);
-  game->hooks().spawn_engine_effects(*mover, engineSound);
+  game->effect_hooks().spawn_engine_effects(*mover, engineSound);
 }
 
 bool unit_move::update(double delta) {
@@ -87,9 +87,9 @@ bool unit_move::update(double delta) {
     mover->position = last->get_world_loc_3d();
     mover->end_move(*first, *last);
     if (game) {
-      if (!hidden) game->hooks().finish_engine_effects(*mover, engineSound);
+      if (!hidden) game->effect_hooks().finish_engine_effects(*mover, engineSound);
       if (!mover->is_local() && mover->get_tile())
-        game->hooks().quick_info_show(*mover, mover->get_tile()->is_visible(game->thisPlayer));
+        game->quick_info_hooks().quick_info_show(*mover, mover->get_tile()->is_visible(game->thisPlayer));
     }
     return false;
   }
@@ -99,7 +99,7 @@ bool unit_move::update(double delta) {
   mover->position = next;
   if (game && !hidden && !mover->is_local() && game->arena) {
     const QVTile* under = game->arena->world_to_tile(next);
-    game->hooks().quick_info_show(*mover, under && under->is_visible(game->thisPlayer));
+    game->quick_info_hooks().quick_info_show(*mover, under && under->is_visible(game->thisPlayer));
   }
   return false;
 }
