@@ -111,6 +111,24 @@ bool TravelReach::reachable(const QVTile* origin, const QVTile* goal) const {
   return false;
 }
 
+const std::vector<QVTile*>& UnitRanges::movement(const Unit& unit) {
+  std::optional<std::vector<QVTile*>>& range = ranges_[&unit].movement;
+  if (!range) range = unit.get_movement_range();
+  return *range;
+}
+
+const std::vector<QVTile*>& UnitRanges::territory_safe(const Unit& unit) {
+  std::optional<std::vector<QVTile*>>& range = ranges_[&unit].territorySafe;
+  if (!range) range = unit.get_territory_safe_movement_range();
+  return *range;
+}
+
+const std::vector<QVTile*>& UnitRanges::attack(const Unit& unit) {
+  std::optional<std::vector<QVTile*>>& range = ranges_[&unit].attack;
+  if (!range) range = Math::get_attack_tiles(unit.get_tile(), unit.attackRange, unit.minAttackRange);
+  return *range;
+}
+
 bool plan_travel_path(const Player_AI& faction, const Unit& unit, QVTile* goal, const std::vector<QVTile*>& reach,
                       const std::vector<QVTile*>* availableArena, std::vector<QVTile*>& totalPath,
                       QVTile*& tmpObjective, const TravelReach* known) {
@@ -127,6 +145,19 @@ bool plan_travel_path(const Player_AI& faction, const Unit& unit, QVTile* goal, 
 }
 
 namespace {
+
+// The unit's movement range, from the record's ranges while the planner offers candidates.
+const std::vector<QVTile*>& movement_range(MAI& record, const Unit& unit, std::vector<QVTile*>& own) {
+  if (record.ranges) return record.ranges->movement(unit);
+  own = unit.get_movement_range();
+  return own;
+}
+
+const std::vector<QVTile*>& territory_safe_range(MAI& record, const Unit& unit, std::vector<QVTile*>& own) {
+  if (record.ranges) return record.ranges->territory_safe(unit);
+  own = unit.get_territory_safe_movement_range();
+  return own;
+}
 
 // One leg of a journey: toward the temporary goal, or the free tile of the range nearest to it.
 // The task is not put back in the queue: the journey goes on in a later turn.
@@ -167,7 +198,12 @@ AI_Task_BuildStation::AI_Task_BuildStation(Player_AI& faction, const PossibleSta
 }
 
 double AI_Task_BuildStation::adjust_score(const Unit& u, double s) const {
-  if (!nearbyEnemy || u.get_tile() == objective || contains(u.get_movement_range(), objective)) return s;
+  if (!nearbyEnemy || u.get_tile() == objective) return s;
+  if (player && player->mai && player->mai->ranges) {
+    if (contains(player->mai->ranges->movement(u), objective)) return s;
+  } else if (contains(u.get_movement_range(), objective)) {
+    return s;
+  }
   return 0.0;
 }
 
@@ -177,7 +213,8 @@ bool AI_Task_BuildStation::assign(Unit& u, double s) {
   if (const CommandStation* c = u.get_tile()->get_collected_station(); c && player->is_enemy(c->get_player_number()))
     return false;
   if (u.get_tile() != objective) {
-    const std::vector<QVTile*> range = u.get_movement_range();
+    std::vector<QVTile*> own;
+    const std::vector<QVTile*>& range = movement_range(*mai, u, own);
     if (!contains(range, objective) &&
         !plan_travel_path(*player, u, objective, range, availableArena, totalPath, tmpObjective, travelReach))
       return false;
@@ -251,7 +288,8 @@ bool AI_Task_Reload::assign(Unit& u, double s) {
   for (int tries = 0; goal && goal->is_occupied() && tries < 10; ++tries)
     goal = Math::get_closest_surrounding_tile(goal, u.get_tile());
   if (!goal || goal->is_occupied()) return false;
-  const std::vector<QVTile*> safe = u.get_territory_safe_movement_range();
+  std::vector<QVTile*> own;
+  const std::vector<QVTile*>& safe = territory_safe_range(*mai, u, own);
   if (!contains(safe, goal) &&
       !plan_travel_path(*player, u, goal, safe, availableArena, totalPath, tmpObjective, travelReach))
     return false;
@@ -302,7 +340,8 @@ bool AI_Task_CargoRepair::assign(Unit& u, double s) {
   Unit* damaged = objectiveUnit.get();
   if (!mai || is_assigned() || mai->is_assigned(u) || !damaged || !damaged->get_tile() || !u.get_tile()) return false;
   QVTile* at = damaged->get_tile();
-  const std::vector<QVTile*> range = u.get_movement_range();
+  std::vector<QVTile*> own;
+  const std::vector<QVTile*>& range = movement_range(*mai, u, own);
   if (!is_neighbour(u.get_tile(), at) && !contains(range, at)) {
     QVTile* t = Math::get_closest_tile_in_range(at, range);
     if (!t || t->is_occupied() || enemy_near(*player, t)) return false;
@@ -408,7 +447,8 @@ AI_Task_Explore::AI_Task_Explore(Player_AI& faction, QVTile& tile, double value)
 bool AI_Task_Explore::assign(Unit& u, double s) {
   const std::shared_ptr<MAI> mai = record();
   if (!mai || is_assigned() || mai->is_assigned(u) || !u.get_tile() || !objective) return false;
-  const std::vector<QVTile*> safe = u.get_territory_safe_movement_range();
+  std::vector<QVTile*> own;
+  const std::vector<QVTile*>& safe = territory_safe_range(*mai, u, own);
   if (!contains(safe, objective)) {
     QVTile* t = Math::get_closest_tile_in_range(objective, safe);
     if (!t || t->is_occupied()) return false;

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "game/ai/ai_task.h"
+#include "game/ai/player_ai.h"
 
 namespace qv {
 
@@ -104,6 +107,38 @@ class TravelReach {
   int part_of(const QVTile* tile) const;
   int height_;
   std::vector<int> parts_;  // per board place: the connected part, -1 where no path may enter
+};
+
+// The movement ranges of units, each searched once, for one offer of candidates by the planner:
+// nothing moves while candidates are offered, and one unit is offered many tasks.
+class UnitRanges {
+ public:
+  // Unit::get_movement_range and get_territory_safe_movement_range of the unit.
+  const std::vector<QVTile*>& movement(const Unit& unit);
+  const std::vector<QVTile*>& territory_safe(const Unit& unit);
+  // Math::get_attack_tiles from where the unit stands.
+  const std::vector<QVTile*>& attack(const Unit& unit);
+
+ private:
+  struct Ranges {
+    std::optional<std::vector<QVTile*>> movement;
+    std::optional<std::vector<QVTile*>> territorySafe;
+    std::optional<std::vector<QVTile*>> attack;
+  };
+  std::unordered_map<const Unit*, Ranges> ranges_;
+};
+
+// Sets the record's ranges for the life of the object.
+class UnitRangesInUse {
+ public:
+  explicit UnitRangesInUse(MAI& record) : record_(record) { record_.ranges = &ranges_; }
+  ~UnitRangesInUse() { record_.ranges = nullptr; }
+  UnitRangesInUse(const UnitRangesInUse&) = delete;
+  UnitRangesInUse& operator=(const UnitRangesInUse&) = delete;
+
+ private:
+  MAI& record_;
+  UnitRanges ranges_;
 };
 
 // The travel path of founding and reload tasks: toward `goal` over the travel area, with `reach`

@@ -81,16 +81,16 @@ SortKey key_of(const AI_Task_PossibleAssignment& c, std::uint32_t index) {
   return {c.score, c.task->priorityMod, c.tieBreak, c.task->priority == AI_Task::PRIORITY_EXPLORE, index};
 }
 
-// The candidates in the planner's order.
-std::vector<AI_Task_PossibleAssignment> sorted(std::vector<AI_Task_PossibleAssignment>& candidates) {
+// The places of the candidates in the planner's order.
+std::vector<std::uint32_t> sorted_order(const std::vector<AI_Task_PossibleAssignment>& candidates) {
   std::vector<SortKey> keys;
   keys.reserve(candidates.size());
   for (std::size_t i = 0; i < candidates.size(); ++i) keys.push_back(key_of(candidates[i], static_cast<std::uint32_t>(i)));
   ai_sort::merge_sort(keys, key_before);
-  std::vector<AI_Task_PossibleAssignment> out;
-  out.reserve(candidates.size());
-  for (const SortKey& k : keys) out.push_back(std::move(candidates[k.index]));
-  return out;
+  std::vector<std::uint32_t> order;
+  order.reserve(keys.size());
+  for (const SortKey& k : keys) order.push_back(k.index);
+  return order;
 }
 
 }  // namespace
@@ -108,6 +108,7 @@ bool AI_Skirmish::read_cancel() {
 void AI_Skirmish::wait() {
   const auto start = std::chrono::steady_clock::now();
   sem_->wait();
+  travelAreaFresh_ = false;
   waited_ += std::chrono::steady_clock::now() - start;
 }
 
@@ -219,6 +220,8 @@ void AI_Skirmish::main_loop() {
 }
 
 void AI_Skirmish::plan_pass(std::vector<std::shared_ptr<AI_Task>>& tasks, std::vector<Unit*>& damaged) {
+  // Nothing moves until the pass hands its batch over: each unit's ranges are searched once.
+  const UnitRangesInUse ranges(*mai_);
   AILoadout& loadout = player->ai_loadout();
   loadout.requestedMPA = 0;
   for (auto& [type, count] : loadout.nearStationEnemies) count = 0;
@@ -270,6 +273,9 @@ void AI_Skirmish::plan_pass(std::vector<std::shared_ptr<AI_Task>>& tasks, std::v
 
   // Candidates.
   std::vector<AI_Task_PossibleAssignment> candidates;
+  std::size_t explorations = 0;
+  for (const std::shared_ptr<AI_Task>& task : tasks) explorations += task->priority == AI_Task::PRIORITY_EXPLORE;
+  candidates.reserve(explorations * units.size() + tasks.size());
   for (const std::shared_ptr<AI_Task>& task : tasks) {
     if (task->priority == AI_Task::PRIORITY_EXPLORE) {
       for (Unit* u : units)
@@ -288,13 +294,19 @@ void AI_Skirmish::plan_pass(std::vector<std::shared_ptr<AI_Task>>& tasks, std::v
 }
 
 void AI_Skirmish::attack_candidates(const std::shared_ptr<AI_Task>& task, std::vector<AI_Task_PossibleAssignment>& candidates) {
+  // in_attack_range, with each unit's attack tiles searched once a pass.
+  auto in_range = [this](const Unit& unit, const QVTile* target) {
+    if (!unit.get_tile() || !target) return false;
+    if (!mai_->ranges) return in_attack_range(unit, target);
+    return contains(mai_->ranges->attack(unit), target);
+  };
   auto* attack = static_cast<AI_Task_AttackShip*>(task.get());
   const bool valid = attack->target_valid();
   Unit* target = attack->target.get();
   const bool surrounded = is_surrounded(task->objective);
   for (Unit* ship : units) {
     if (ship->get_attacks() <= 0) continue;
-    if (!in_attack_range(*ship, task->objective) && ship->get_moves() <= 0) continue;
+    if (ship->get_moves() <= 0 && !in_range(*ship, task->objective)) continue;
     const bool melee = ship->attackRange == 1.0;
     if (!valid) {
       if (!attack->attackStation || station_value(ship->type) <= 0 || (melee && surrounded)) continue;
@@ -309,7 +321,7 @@ void AI_Skirmish::attack_candidates(const std::shared_ptr<AI_Task>& task, std::v
   }
   if (!valid || !task->objective->is_visible(player->get_player_number())) return;
   for (CommandStation* s : stations) {
-    if (s->get_attacks() <= 0 || !in_attack_range(*s, task->objective)) continue;
+    if (s->get_attacks() <= 0 || !in_range(*s, task->objective)) continue;
     AI_Task_PossibleAssignment candidate(task, s);
     if (candidate.score >= 0.0) candidates.push_back(std::move(candidate));
   }
@@ -320,9 +332,9 @@ void AI_Skirmish::assign_candidates(std::vector<AI_Task_PossibleAssignment>& can
   // draws do not depend on how the sort compares.
   for (auto& c : candidates)
     if (c.task->priority == AI_Task::PRIORITY_EXPLORE) c.tieBreak = random.randf();
-  candidates = sorted(candidates);
+  const std::vector<std::uint32_t> order = sorted_order(candidates);
   if (read_cancel()) return;
-  for (const auto& c : candidates) c.assign();
+  for (const std::uint32_t i : order) candidates[i].assign();
 }
 
 void AI_Skirmish::note_station_removals() {
@@ -460,7 +472,10 @@ void AI_Skirmish::add_sighted_possible_station_area(QVTile* tile, std::vector<st
 }
 
 const std::vector<QVTile*>& AI_Skirmish::get_available_cargo_travel_tiles() {
-  if (availableArena && newDestroyedStations.empty()) return *availableArena;
+  // The board and the memory change only while the main thread carries a batch out.
+  if (availableArena && (newDestroyedStations.empty() ||
+                         (travelAreaFresh_ && travelAreaRemovals_ == newDestroyedStations.size())))
+    return *availableArena;
   std::vector<QVTile*> area;
   Game* game = player->game;
   if (!game || !game->arena) {
@@ -485,6 +500,8 @@ const std::vector<QVTile*>& AI_Skirmish::get_available_cargo_travel_tiles() {
   for (const auto& t : arena.get_arena())
     if (!removed[static_cast<std::size_t>(t->x * height + t->y)]) area.push_back(t.get());
   availableArena = std::move(area);
+  travelAreaFresh_ = !cancelled_;
+  travelAreaRemovals_ = newDestroyedStations.size();
   return *availableArena;
 }
 
@@ -569,7 +586,7 @@ void AI_Skirmish::cargo_phase(std::vector<Unit*>& /*damaged*/) {
 
 void AI_Skirmish::cargo_assignment_pass(std::vector<AI_Task_PossibleAssignment>& candidates) {
   if (candidates.empty() || read_cancel()) return;
-  candidates = sorted(candidates);
+  const std::vector<std::uint32_t> order = sorted_order(candidates);
   std::vector<const QVTile*> claimed;
   std::vector<std::pair<const CommandStation*, int>> budgets;
   const std::vector<QVTile*>& area = get_available_cargo_travel_tiles();
@@ -579,7 +596,8 @@ void AI_Skirmish::cargo_assignment_pass(std::vector<AI_Task_PossibleAssignment>&
   if (board) reach.emplace(*board, area, player->get_player_number());
   const TravelReach* known = reach ? &*reach : nullptr;
   auto is_claimed = [&](const QVTile* t) { return std::find(claimed.begin(), claimed.end(), t) != claimed.end(); };
-  for (const AI_Task_PossibleAssignment& c : candidates) {
+  for (const std::uint32_t i : order) {
+    const AI_Task_PossibleAssignment& c = candidates[i];
     if (auto* found = dynamic_cast<AI_Task_BuildStation*>(c.task.get())) {
       if (is_claimed(found->objective)) continue;
       int ore = found->ore;
@@ -669,6 +687,7 @@ void AI_Skirmish::hand_over_if_tasks() {
 void AI_Skirmish::final_cargo_batch() {
   take_lists();
   if (cargoships.empty()) return;
+  const UnitRangesInUse ranges(*mai_);
   AILoadout& loadout = player->ai_loadout();
   std::vector<Unit*> damaged;
   for (Unit* u : units)

@@ -112,6 +112,9 @@ class AI_Skirmish {
   MAI* mai_ = nullptr;
   Semaphore* sem_ = nullptr;
   bool cancelled_ = false;
+  // The travel area was worked out since the last hand-over, with this many new removals.
+  bool travelAreaFresh_ = false;
+  std::size_t travelAreaRemovals_ = 0;
   std::chrono::steady_clock::duration waited_{};
 };
 

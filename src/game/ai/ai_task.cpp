@@ -150,7 +150,8 @@ AI_Task_PossibleAssignment::AI_Task_PossibleAssignment(std::shared_ptr<AI_Task> 
     score = (base + task->priorityMod) / distance(unit->get_tile(), altUnit->get_tile());
     return;
   }
-  if (auto* attack = dynamic_cast<AI_Task_AttackShip*>(task.get())) {
+  if (task->is_attack()) {  // the attack tasks and only they
+    auto* attack = static_cast<AI_Task_AttackShip*>(task.get());
     const double d = task->objective ? distance(task->objective, unit->get_tile()) : 1.0;
     Unit* target = attack->target.get();
     const bool valid = AI_Task::is_valid_unit(target, task->objective);

@@ -19,8 +19,7 @@
 namespace qv {
 
 bool MAI::is_assigned(const Unit& unit) const {
-  const platform::Weak<Unit> handle(const_cast<Unit*>(&unit));
-  return std::any_of(assignedUnits.begin(), assignedUnits.end(), [&](const auto& u) { return u == handle; });
+  return std::any_of(assignedUnits.begin(), assignedUnits.end(), [&](const auto& u) { return u.refers_to(unit); });
 }
 
 std::unique_ptr<Player> make_computer_faction(Game& game, int num, int color, int difficulty) {

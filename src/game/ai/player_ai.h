@@ -18,6 +18,7 @@ class AI_Task;
 class AILoadout;
 class CommandStation;
 class FactionAssetManager;
+class UnitRanges;
 
 // The record shared by a computer faction's planner thread and the main thread for one planner
 // run. Every field is read and written under `mutex`, except `tasks` and `assignedUnits`, which
@@ -31,6 +32,9 @@ struct MAI {
   bool execTasks = false;
   std::vector<std::shared_ptr<AI_Task>> tasks;
   std::vector<platform::Weak<Unit>> assignedUnits;
+  // The movement ranges of the units while the planner offers candidates, else null (the
+  // planner's, like `tasks`).
+  UnitRanges* ranges = nullptr;
   bool loopFin = false;
   bool fin = false;
   // Time the planner spent working (not waiting), in seconds; written when it sets fin.

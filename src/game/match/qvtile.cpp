@@ -101,14 +101,6 @@ int QVTile::get_collected_player_number() const {
   return collectors_.empty() ? -1 : collectors_.front().playerNumber;
 }
 
-bool QVTile::is_visible(int playerNum) const {
-  return valid_player(playerNum) && unitVis_[static_cast<std::size_t>(playerNum)] > 0;
-}
-
-bool QVTile::is_mapped(int playerNum) const {
-  return valid_player(playerNum) && mapped_[static_cast<std::size_t>(playerNum)] != 0;
-}
-
 int QVTile::get_unit_vis(int playerNum) const {
   return valid_player(playerNum) ? unitVis_[static_cast<std::size_t>(playerNum)] : 0;
 }

@@ -162,8 +162,12 @@ class QVTile {
 
   // Visibility per faction. Faction numbers outside the match read as unseen and are not counted.
   int get_player_count() const { return static_cast<int>(unitVis_.size()); }
-  bool is_visible(int playerNum) const;
-  bool is_mapped(int playerNum) const;
+  bool is_visible(int playerNum) const {
+    return valid_player(playerNum) && unitVis_[static_cast<std::size_t>(playerNum)] > 0;
+  }
+  bool is_mapped(int playerNum) const {
+    return valid_player(playerNum) && mapped_[static_cast<std::size_t>(playerNum)] != 0;
+  }
   int get_unit_vis(int playerNum) const;
   void set_mapped(int playerNum, bool mapped);     // for rebuilding a saved match
   void set_unit_vis(int playerNum, int count);     // for rebuilding a saved match

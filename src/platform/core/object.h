@@ -70,6 +70,8 @@ class Weak {
   bool operator==(const Weak<U>& other) const {
     return life_ == other.life_;
   }
+  // The same as comparing with a handle made from `object`, without making one.
+  bool refers_to(const Object& object) const { return life_ == object.life(); }
 
  private:
   template <typename U>
