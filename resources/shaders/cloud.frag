@@ -1,61 +1,36 @@
 #version 330 core
 // The dust clouds: the nebula image lies on one plane under the board and its margin, its
-// texture coordinates those of the fog mask. A haze of noise drifts over it with "offset" (and
-// swirls with "time" at the higher qualities) and thins and thickens the clouds; the image lookup
-// itself is swirled by a few pixels ("warp", in image pixels). The light is added to the space
-// behind, darkened where the local player has not explored and tinted where not seen now.
+// texture coordinates those of the fog mask. A haze of noise (worked out into "noise_tex" by
+// cloud_noise.frag: red the haze, green and blue the swirl) thins and thickens the clouds; the
+// image lookup itself is swirled by a few pixels ("warp", in image pixels). The light is added to
+// the space behind, darkened where the local player has not explored and tinted where not seen
+// now.
 in vec2 v_uv;
 
 uniform sampler2D tex;
 uniform sampler2D mask_tex;
+uniform sampler2D noise_tex;
 uniform vec4 fogMapped = vec4(0.221, 0.953, 1.0, 1.0);
 uniform vec4 fogUnmapped = vec4(0.05, 0.05, 0.1, 1.0);
 uniform vec2 texelSize = vec2(0.0);
 uniform float paddingWidth = 0.0;
 uniform float paddingHeight = 0.0;
-uniform vec2 uv_scale = vec2(4.0, 4.0);
-uniform vec2 offset = vec2(0.0);
-uniform float time = 0.0;
-uniform int octaves = 1;
 uniform float warp = 0.0;
-uniform int animated = 0;
-
-#include "noise.glsl"
 
 out vec4 frag;
 
 // Fades to nothing across the margin, so the blur never ends in a hard edge.
 float edge_fade(float t, float width) {
-  if (width <= 0.0) return 1.0;
-  return smoothstep(0.0, width, t) * smoothstep(0.0, width, 1.0 - t);
+  return width <= 0.0 ? 1.0 : smoothstep(0.0, width, t) * smoothstep(0.0, width, 1.0 - t);
 }
 
 void main() {
-  vec2 p = v_uv * uv_scale * 3.0 + offset / 80.0;
-  float z = animated != 0 ? time * 0.02 : 0.0;
-  vec3 q = vec3(p, z);
-  float n = 0.0;
-  float amplitude = 1.0;
-  float total = 0.0;
-  // Without the swirl in time every lookup lies on a whole-numbered layer (z stays 0, the warp's
-  // layers are 5 and 11): the layer noise gives the same values for half the work.
-  bool still = animated == 0;
-  for (int i = 0; i < 5; ++i) {
-    if (i >= octaves) break;
-    n += amplitude * (still ? noise_layer(q.xy, 0.0) : noise(q));
-    total += amplitude;
-    amplitude *= 0.5;
-    q = q * 2.03 + vec3(17.1, 3.7, z * 0.5);
-  }
-  n /= max(total, 1e-3);
-
-  vec2 lookup = v_uv;
-  if (warp > 0.0) {
-    vec2 swirl = still ? vec2(noise_layer(p * 1.7, 5.0), noise_layer(p * 1.7 + 9.3, 11.0))
-                       : vec2(noise(vec3(p * 1.7, z + 5.0)), noise(vec3(p * 1.7 + 9.3, z + 11.0)));
-    lookup += (swirl - 0.5) * 2.0 * warp * texelSize;
-  }
-  vec3 c = texture(tex, lookup).rgb * (0.55 + 0.9 * n) * 1.3;
+  // The image's alpha marks the texels that have some cloud within reach of the swirl: where it
+  // is nothing, so is the light added.
+  if (texture(tex, v_uv).a == 0.0) discard;
+  vec3 haze = texture(noise_tex, v_uv).rgb;
+  vec2 lookup = v_uv + (haze.gb - 0.5) * 2.0 * warp * texelSize;
+  vec3 c = texture(tex, lookup).rgb * (0.55 + 0.9 * haze.r) * 1.3;
   c *= edge_fade(v_uv.x, paddingWidth) * edge_fade(v_uv.y, paddingHeight);
 
   vec4 mask = texture(mask_tex, v_uv);

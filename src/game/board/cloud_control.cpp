@@ -1,6 +1,10 @@
 #include "game/board/cloud_control.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "game/board/board_image.h"
 #include "game/board/fog_control.h"
@@ -130,6 +134,7 @@ void CloudPlane::drift(double delta) {
     driftOffset_[a] = offset[a] + glide;
   }
   if (mat) mat->set_shader_param("offset", glm::vec2(driftOffset_));
+  if (noiseMat) noiseMat->set_shader_param("offset", glm::vec2(driftOffset_));
   if (cloudQuality < Opts::QUALITY_HIGH) return;
   highTme += highTimeScale * delta;
   if (highMaxTme > 0.0 && highTme >= highMaxTme) {
@@ -139,6 +144,7 @@ void CloudPlane::drift(double delta) {
   const double t = highMaxTme > 0.0 ? highTme / highMaxTme : 0.0;
   const double swing = highReverse ? Math::fsmooth(highMaxTme, 0.0, t) : Math::fsmooth(0.0, highMaxTme, t);
   if (mat) mat->set_shader_param("time", static_cast<float>(swing));
+  if (noiseMat) noiseMat->set_shader_param("time", static_cast<float>(swing));
 }
 
 void CloudPlane::_process(double delta) { drift(delta); }
@@ -259,7 +265,9 @@ void CloudControl::update_cloud_material_quality(int quality) {
   }
   platform::TextureRef tex = plane->texture;
   if (!tex && rendering_ != nullptr && cloudBlur != nullptr && cloudBlur->target) {
-    tex = rendering_->create_texture(cloudBlur->target->get_image(), true, false);
+    platform::Image image = cloudBlur->target->get_image();
+    mark_cloud_reach(image, CLOUD_REACH);
+    tex = rendering_->create_texture(image, true, false);
   }
   if (fog_ != nullptr) {
     m->set_shader_param("fogUnmapped", fog_->fogUnmapped);
@@ -273,9 +281,66 @@ void CloudControl::update_cloud_material_quality(int quality) {
   m->set_shader_param("texelSize", texelSize);
   m->set_shader_param("paddingWidth", static_cast<float>(texelSize.x * PIX_WIDTH * padding));
   m->set_shader_param("paddingHeight", static_cast<float>(texelSize.y * PIX_HEIGHT * padding));
+  // The haze: the quality's noise values (its layers, the swirl, the swing in time) on a target
+  // over the plane, the plane and its margin at a few texels a tile.
+  plane->noiseMat = nullptr;
+  noiseTarget.reset();
+  if (rendering_ != nullptr && arena_ != nullptr) {
+    auto noise = std::make_shared<platform::Material>("cloud_noise");
+    for (const char* name : {"uv_scale", "octaves", "warp", "animated"}) {
+      noise->set_shader_param(name, m->get_shader_param(name));
+    }
+    const int perTile = noise_texels_per_tile(quality);
+    noiseTarget = rendering_->create_render_target((arena_->get_map_width() + 2 * padding) * perTile,
+                                                   (arena_->get_map_height() + 2 * padding) * perTile);
+    noiseTarget->updateMode = platform::RenderTarget::UpdateMode::ALWAYS;
+    noiseTarget->material = noise;
+    plane->noiseMat = noise;
+    m->set_shader_param("noise_tex", noiseTarget->get_texture());
+  }
   plane->set_material(m);
+  if (plane->noiseMat) plane->noiseMat->set_shader_param("offset", glm::vec2(plane->get_drift_offset()));
   plane->set_texture(tex);
   plane->set_process(true);
+}
+
+int CloudControl::noise_texels_per_tile(int quality) {
+  switch (quality) {
+    case Opts::QUALITY_LOW: return 4;
+    case Opts::QUALITY_MED: return 6;
+    case Opts::QUALITY_HIGH: return 8;
+    default: return 12;
+  }
+}
+
+void CloudControl::mark_cloud_reach(platform::Image& image, int reach) {
+  if (image.empty()) return;
+  const int w = image.width;
+  const int h = image.height;
+  reach = std::max(reach, 0);
+  // Lit pixels, then spread along the rows and along the columns: a square of 2 reach + 1 a side.
+  std::vector<std::uint8_t> lit(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (std::size_t i = 0; i < lit.size(); ++i) {
+    const std::uint8_t* px = &image.rgba[i * 4];
+    lit[i] = (px[0] | px[1] | px[2]) != 0 ? 1 : 0;
+  }
+  // A running count of lit pixels over the window, so each pass is linear in the pixels.
+  auto spread = [reach](const std::uint8_t* in, std::uint8_t* out, int n, std::ptrdiff_t stride) {
+    int count = 0;
+    for (int i = 0; i < std::min(reach, n); ++i) count += in[i * stride];
+    for (int i = 0; i < n; ++i) {
+      if (i + reach < n) count += in[(i + reach) * stride];
+      if (i - reach - 1 >= 0) count -= in[(i - reach - 1) * stride];
+      out[i * stride] = count > 0 ? 1 : 0;
+    }
+  };
+  std::vector<std::uint8_t> rows(lit.size());
+  for (int y = 0; y < h; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    spread(&lit[row], &rows[row], w, 1);
+  }
+  for (int x = 0; x < w; ++x) spread(&rows[static_cast<std::size_t>(x)], &lit[static_cast<std::size_t>(x)], h, w);
+  for (std::size_t i = 0; i < lit.size(); ++i) image.rgba[i * 4 + 3] = lit[i] ? 255 : 0;
 }
 
 void CloudControl::animate(double delta) {

@@ -66,6 +66,8 @@ class CloudPlane : public VisualInstance {
   CloudPlane();
 
   platform::MaterialRef mat;
+  // The material of the haze's target (cloud_noise): it drifts with the plane's.
+  platform::MaterialRef noiseMat;
   platform::TextureRef texture;
   glm::dvec2 offset{0.0};
   glm::dvec2 timeScale{0.0};
@@ -129,6 +131,9 @@ class CloudControl : public platform::Node, public StarsInitListener {
   // The two targets, until the image is taken (null without a renderer, and after).
   CloudView* cloudView = nullptr;
   CloudView* cloudBlur = nullptr;
+  // The haze of the plane, worked out every frame at a few texels a tile (the cloud shader reads
+  // it as "noise_tex"); made with the plane's material, null without a renderer.
+  platform::RenderTargetRef noiseTarget;
 
   void set_arena(const Arena* arena);
   void set_fog(const FogControl* fog) { fog_ = fog; }
@@ -156,6 +161,16 @@ class CloudControl : public platform::Node, public StarsInitListener {
 
   // The cloud material path of a quality.
   static const char* material_path(int quality);
+
+  // How far, in image pixels, the cloud shader may read from a pixel: the largest swirl (5 image
+  // pixels, at the highest quality) and one pixel for each of its two filtered lookups.
+  static constexpr int CLOUD_REACH = 7;
+  // The haze's texels a tile across, by quality: about four or more texels across a cell of
+  // the quality's finest noise layer, over which the filtered lookup is as smooth as the noise.
+  static int noise_texels_per_tile(int quality);
+  // Sets the alpha of every pixel of the nebula image to 255 where some pixel within `reach` on
+  // each axis holds light, else 0: the shader skips the pixels that could only add nothing.
+  static void mark_cloud_reach(platform::Image& image, int reach);
 
  protected:
   void _process(double delta) override;

@@ -6,6 +6,7 @@
 #include "platform/render/canvas.h"
 #include "platform/render/color.h"
 #include "platform/render/image.h"
+#include "platform/render/material.h"
 
 namespace platform {
 
@@ -34,6 +35,10 @@ class RenderTarget {
   Color clearColor{0.0f, 0.0f, 0.0f, 0.0f};
   // What is drawn into the target, in its pixels (y down).
   std::function<void(Canvas&)> draw;
+  // When set, a board shader drawn over the whole target, replacing its pixels, before `draw`:
+  // its texture coordinates run from (0, 0) at the target's first pixel to (1, 1) at its last,
+  // so that a texture made of it reads back at the coordinates it was worked out for.
+  MaterialRef material;
 
   // Asks for one drawing at the next frame.
   void request_update() {

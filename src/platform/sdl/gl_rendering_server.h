@@ -60,6 +60,8 @@ class GlRenderingServer final : public platform::RenderingServer {
   void upload(GlMesh& gpu, const platform::MeshData& mesh);
   static void release(GlMesh& gpu);
   void draw_target(GlRenderTarget& target, bool clear);
+  // A target's material over the whole of it.
+  void draw_full_target(const platform::Material& material);
   int draw_meshes();
   // The framebuffer the current frame is drawn into: the window's (0) or the off-screen frame's.
   GLuint frame_framebuffer() const { return offscreen_ ? scaledFrame_.framebuffer : 0; }
@@ -68,6 +70,9 @@ class GlRenderingServer final : public platform::RenderingServer {
 
   ContextLife life_;
   GLuint white_ = 0;
+  // The quad over a whole target (clip space, texture coordinates 0 to 1), made when first needed.
+  GLuint quadVao_ = 0;
+  GLuint quadVbo_ = 0;
   std::unique_ptr<GlProgram> canvasProgram_;
   std::unique_ptr<GlCanvas> canvas_;
   std::unique_ptr<GlCanvas> targetCanvas_;
