@@ -8,12 +8,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "game/generation/headless_match.h"
 #include "game/foundation/opts.h"
+#include "game/foundation/qvio.h"
 #include "game/generation/loader.h"
 #include "support/match_builder.h"
 
@@ -92,13 +97,29 @@ namespace {
 // The opening view of a new 64 x 64 match with the whole interface on screen (side panel, action
 // bar, the tutorial's welcome), as the game itself draws it: the game is started with
 // "--frame-times" for 300 frames at its window size and its report read. Needs a display (run it
-// under xvfb-run -s "-screen 0 1280x720x24"; LP_NUM_THREADS picks llvmpipe's threads).
+// under xvfb-run -s "-screen 0 1280x720x24"; LP_NUM_THREADS picks llvmpipe's threads). The game
+// reads its settings from a data folder of its own: the 64 x 64 board, the theme of the argument
+// (0 light, 1 dark), the other settings as a first start has them.
 void BM_OpeningViewFrameTimes(benchmark::State& state) {
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("quenvar_opening_view_" + std::to_string(::getpid()));
+  {
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string kept = previous ? previous : "";
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    qv::QVIO::init_directories();
+    qv::Opts settings(nullptr, "Linux");
+    settings.mapSize = qv::Opts::MAP_XLARGE;
+    settings.set_theme(static_cast<int>(state.range(0)));
+    const bool saved = settings.save_settings() == platform::OK;
+    if (previous) ::setenv("XDG_DATA_HOME", kept.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+    if (!saved) return state.SkipWithError("the settings could not be written");
+  }
   double p50 = 0.0;
   double p90 = 0.0;
   double interval90 = 0.0;
   for (auto _ : state) {
-    const std::string command = std::string("SDL_AUDIODRIVER=dummy '") + QV_GAME_EXECUTABLE +
+    const std::string command = "SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + data.string() + "' '" + QV_GAME_EXECUTABLE +
                                 "' --seed 1 --frames 300 --frame-times --size 1280x720 2>/dev/null";
     FILE* out = popen(command.c_str(), "r");
     if (!out) return state.SkipWithError("the game could not be started");
@@ -114,12 +135,18 @@ void BM_OpeningViewFrameTimes(benchmark::State& state) {
         interval90 = b;
       }
     }
-    if (pclose(out) != 0 || !read) return state.SkipWithError("no frame times (no display?)");
+    if (pclose(out) != 0 || !read) {
+      std::error_code ignored;
+      std::filesystem::remove_all(data, ignored);
+      return state.SkipWithError("no frame times (no display?)");
+    }
   }
   state.counters["work p50 ms"] = p50;
   state.counters["work p90 ms"] = p90;
   state.counters["interval p90 ms"] = interval90;
+  std::error_code ignored;
+  std::filesystem::remove_all(data, ignored);
 }
-BENCHMARK(BM_OpeningViewFrameTimes)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpeningViewFrameTimes)->ArgName("dark")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,7 @@
 #version 330 core
 // The dust clouds: the nebula image lies on one plane under the board and its margin, its
 // texture coordinates those of the fog mask. A haze of noise (worked out into "noise_tex" by
-// cloud_noise.frag: red the haze, green and blue the swirl) thins and thickens the clouds; the
+// cloud_noise.frag: red the haze, green and blue the swirl, alpha the reach of the cloud) thins and thickens the clouds; the
 // image lookup itself is swirled by a few pixels ("warp", in image pixels). The light is added to
 // the space behind, darkened where the local player has not explored and tinted where not seen
 // now.
@@ -25,10 +25,10 @@ float edge_fade(float t, float width) {
 }
 
 void main() {
-  // The image's alpha marks the texels that have some cloud within reach of the swirl: where it
-  // is nothing, so is the light added.
-  if (texture(tex, v_uv).a == 0.0) discard;
-  vec3 haze = texture(noise_tex, v_uv).rgb;
+  // The haze's alpha marks where some cloud lies within reach of the swirl: where it is nothing,
+  // so is the light added.
+  vec4 haze = texture(noise_tex, v_uv);
+  if (haze.a == 0.0) discard;
   vec2 lookup = v_uv + (haze.gb - 0.5) * 2.0 * warp * texelSize;
   vec3 c = texture(tex, lookup).rgb * (0.55 + 0.9 * haze.r) * 1.3;
   c *= edge_fade(v_uv.x, paddingWidth) * edge_fade(v_uv.y, paddingHeight);

@@ -3,10 +3,12 @@
 // plane (its texture coordinates those of the plane) rather than for every pixel of the board
 // that the plane covers; the noise is smooth enough across a texel that the filtered lookup of
 // the cloud shader gives the same picture. Red is the haze (0 to 1), green and blue the swirl of
-// the image lookup (0.5 for none). The haze drifts with "offset" and, at the higher qualities,
-// swirls with "time".
+// the image lookup (0.5 for none), alpha the nebula image's own (nothing where no cloud lies
+// within reach of the cloud shader's lookups). The haze drifts with "offset" and, at the higher
+// qualities, swirls with "time".
 in vec2 v_uv;
 
+uniform sampler2D tex;
 uniform vec2 uv_scale = vec2(4.0, 4.0);
 uniform vec2 offset = vec2(0.0);
 uniform float time = 0.0;
@@ -42,5 +44,5 @@ void main() {
     swirl = still ? vec2(noise_layer(p * 1.7, 5.0), noise_layer(p * 1.7 + 9.3, 11.0))
                   : vec2(noise(vec3(p * 1.7, z + 5.0)), noise(vec3(p * 1.7 + 9.3, z + 11.0)));
   }
-  frag = vec4(n, swirl, 1.0);
+  frag = vec4(n, swirl, texture(tex, v_uv).a);
 }

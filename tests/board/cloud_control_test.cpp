@@ -9,8 +9,10 @@
 #include <glm/geometric.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "board/fog_fixture.h"
 #include "board/polygon_canvas.h"
@@ -444,6 +446,82 @@ TEST(DustClouds, AQualityChangeSwapsTheMaterialAndKeepsTheImage) {
   f.frame();
   EXPECT_NEAR(f.clouds->plane->highTme, clock + 7.0 * DELTA, 1e-9);
   EXPECT_EQ(f.clouds->plane->texture, image);
+}
+
+}  // namespace
+
+namespace {
+
+// The haze is worked out on its own target over the plane, with the quality's noise values, and
+// drifts with the plane: every frame the target is drawn with the offset the plane has then.
+TEST(DustClouds, TheHazeTargetDriftsWithThePlane) {
+  for (const int quality : {Opts::QUALITY_LOW, Opts::QUALITY_HIGH}) {
+    SCOPED_TRACE(quality);
+    CloudMatch f(12, 10, mixed_terrain, quality);
+    f.build();
+    ASSERT_TRUE(f.clouds->noiseTarget);
+    const platform::RenderTarget& target = *f.clouds->noiseTarget;
+    const int perTile = CloudControl::noise_texels_per_tile(quality);
+    EXPECT_EQ(target.get_width(), (12 + 2 * CloudControl::padding) * perTile);
+    EXPECT_EQ(target.get_height(), (10 + 2 * CloudControl::padding) * perTile);
+    EXPECT_EQ(target.updateMode, platform::RenderTarget::UpdateMode::ALWAYS);
+    ASSERT_TRUE(target.material);
+    const platform::Material& noise = *target.material;
+    const platform::Material& plane = *f.clouds->plane->mat;
+    EXPECT_EQ(noise.get_shader(), "cloud_noise");
+    EXPECT_EQ(std::get<platform::TextureRef>(plane.get_shader_param("noise_tex")), target.get_texture());
+    EXPECT_EQ(std::get<platform::TextureRef>(noise.get_shader_param("tex")), f.clouds->plane->texture);
+    for (const char* name : {"uv_scale", "octaves", "warp", "animated"}) {
+      EXPECT_EQ(noise.get_shader_param(name), plane.get_shader_param(name)) << name;
+    }
+    for (int i = 0; i < 3; ++i) {
+      f.frame();
+      EXPECT_EQ(param_vec2(noise, "offset"), param_vec2(plane, "offset"));
+      EXPECT_EQ(param_float(noise, "time"), param_float(plane, "time"));
+    }
+    // A change of quality makes the haze anew at that quality's size.
+    f.clouds->update_cloud_material_quality(Opts::QUALITY_XHIGH);
+    ASSERT_TRUE(f.clouds->noiseTarget);
+    EXPECT_EQ(f.clouds->noiseTarget->get_width(), 16 * CloudControl::noise_texels_per_tile(Opts::QUALITY_XHIGH));
+    EXPECT_EQ(f.clouds->noiseTarget->material, f.clouds->plane->noiseMat);
+  }
+}
+
+// The image's alpha marks a square of 2 reach + 1 pixels round every lit pixel, clipped at the
+// edges, and nothing else; the colours stay as they are.
+TEST(DustClouds, TheReachOfTheLightIsMarkedInTheImageAlpha) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> lit;
+    int reach;
+  };
+  const Case cases[] = {
+      {"no light", {}, 3},
+      {"one pixel inside", {{10, 8}}, 3},
+      {"a corner, clipped", {{0, 0}}, 3},
+      {"two apart, squares merge", {{4, 4}, {9, 5}}, 2},
+      {"no reach", {{5, 5}, {19, 15}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::Image image(20, 16);
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) image.rgba[i + 3] = 255;  // opaque black
+    for (const auto& [x, y] : c.lit) image.set_pixel(x, y, {0, 40, 7, 255});
+    const platform::Image before = image;
+    CloudControl::mark_cloud_reach(image, c.reach);
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        bool near = false;
+        for (const auto& [lx, ly] : c.lit) near = near || (std::abs(x - lx) <= c.reach && std::abs(y - ly) <= c.reach);
+        const auto px = image.pixel(x, y);
+        const auto was = before.pixel(x, y);
+        ASSERT_EQ(px[3], near ? 255 : 0) << x << ", " << y;
+        ASSERT_EQ(px[0], was[0]);
+        ASSERT_EQ(px[1], was[1]);
+        ASSERT_EQ(px[2], was[2]);
+      }
+    }
+  }
 }
 
 }  // namespace

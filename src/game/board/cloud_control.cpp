@@ -115,6 +115,7 @@ void CloudPlane::set_material(platform::MaterialRef m) {
 void CloudPlane::set_texture(platform::TextureRef tex) {
   texture = std::move(tex);
   if (mat) mat->set_shader_param("tex", texture);
+  if (noiseMat) noiseMat->set_shader_param("tex", texture);
   // A missing texture samples white: without an image there is nothing to show.
   set_visible(texture != nullptr);
 }

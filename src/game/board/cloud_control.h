@@ -162,9 +162,11 @@ class CloudControl : public platform::Node, public StarsInitListener {
   // The cloud material path of a quality.
   static const char* material_path(int quality);
 
-  // How far, in image pixels, the cloud shader may read from a pixel: the largest swirl (5 image
-  // pixels, at the highest quality) and one pixel for each of its two filtered lookups.
-  static constexpr int CLOUD_REACH = 7;
+  // How far, in image pixels, the cloud shader may read from a pixel, and then some: the largest
+  // swirl (5 image pixels, at the highest quality), a pixel for the filtered image lookup, up to 3
+  // for the filtered lookup of the haze (a haze texel is 1 to 3 image pixels across) and a pixel
+  // for the haze's own filtered read of the image's alpha.
+  static constexpr int CLOUD_REACH = 11;
   // The haze's texels a tile across, by quality: about four or more texels across a cell of
   // the quality's finest noise layer, over which the filtered lookup is as smooth as the noise.
   static int noise_texels_per_tile(int quality);

@@ -9,8 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
-#include <cstdlib>
-#include <string>
 
 #include "platform/io/log.h"
 #include "platform/render/font.h"
@@ -187,9 +185,7 @@ void GlRenderingServer::begin_frame(int width, int height) {
 
 void GlRenderingServer::end_frame() {
   draw_meshes();
-  const char* skipc = std::getenv("QV_SKIP");
-  const bool noCanvas = skipc && std::string(skipc).find(",canvas,") != std::string::npos;
-  stats_.drawCalls += canvas_->flush(noCanvas ? 0 : width_, height_, false);
+  stats_.drawCalls += canvas_->flush(width_, height_, false);
   // Forget the GPU copies of meshes that no longer exist.
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (it->second.source.expired() && frame_ - it->second.lastUsedFrame >= FORGET_AFTER_FRAMES) {
@@ -314,7 +310,6 @@ int GlRenderingServer::draw_meshes() {
   for (const MeshDraw& d : draws) {
     GlProgram* program = shaders_.get(d.material->get_shader());
     if (program == nullptr) continue;
-    if (const char* skip = std::getenv("QV_SKIP"); skip && std::string(skip).find("," + d.material->get_shader() + ",") != std::string::npos) continue;
     const glm::vec3 at(d.transform[3]);
     const float depth = glm::dot(at - eye, at - eye);
     (d.material->blend == platform::BlendMode::OPAQUE ? opaque : blended).push_back({&d, program, depth});
