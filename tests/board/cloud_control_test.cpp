@@ -452,38 +452,39 @@ TEST(DustClouds, AQualityChangeSwapsTheMaterialAndKeepsTheImage) {
 
 namespace {
 
-// The haze is worked out on its own target over the plane, with the quality's noise values, and
+// The light is worked out on its own target over the plane, with the plane material's values, and
 // drifts with the plane: every frame the target is drawn with the offset the plane has then.
-TEST(DustClouds, TheHazeTargetDriftsWithThePlane) {
+TEST(DustClouds, TheLightTargetDriftsWithThePlane) {
   for (const int quality : {Opts::QUALITY_LOW, Opts::QUALITY_HIGH}) {
     SCOPED_TRACE(quality);
     CloudMatch f(12, 10, mixed_terrain, quality);
     f.build();
-    ASSERT_TRUE(f.clouds->noiseTarget);
-    const platform::RenderTarget& target = *f.clouds->noiseTarget;
-    const int perTile = CloudControl::noise_texels_per_tile(quality);
+    ASSERT_TRUE(f.clouds->lightTarget);
+    const platform::RenderTarget& target = *f.clouds->lightTarget;
+    const int perTile = CloudControl::light_texels_per_tile(quality);
     EXPECT_EQ(target.get_width(), (12 + 2 * CloudControl::padding) * perTile);
     EXPECT_EQ(target.get_height(), (10 + 2 * CloudControl::padding) * perTile);
     EXPECT_EQ(target.updateMode, platform::RenderTarget::UpdateMode::ALWAYS);
     ASSERT_TRUE(target.material);
-    const platform::Material& noise = *target.material;
+    const platform::Material& light = *target.material;
     const platform::Material& plane = *f.clouds->plane->mat;
-    EXPECT_EQ(noise.get_shader(), "cloud_noise");
-    EXPECT_EQ(std::get<platform::TextureRef>(plane.get_shader_param("noise_tex")), target.get_texture());
-    EXPECT_EQ(std::get<platform::TextureRef>(noise.get_shader_param("tex")), f.clouds->plane->texture);
-    for (const char* name : {"uv_scale", "octaves", "warp", "animated"}) {
-      EXPECT_EQ(noise.get_shader_param(name), plane.get_shader_param(name)) << name;
+    EXPECT_EQ(light.get_shader(), "cloud_light");
+    EXPECT_EQ(std::get<platform::TextureRef>(plane.get_shader_param("light_tex")), target.get_texture());
+    EXPECT_EQ(std::get<platform::TextureRef>(light.get_shader_param("tex")), f.clouds->plane->texture);
+    for (const char* name : {"uv_scale", "octaves", "warp", "animated", "mask_tex", "fogMapped", "fogUnmapped",
+                             "texelSize", "paddingWidth", "paddingHeight"}) {
+      EXPECT_EQ(light.get_shader_param(name), plane.get_shader_param(name)) << name;
     }
     for (int i = 0; i < 3; ++i) {
       f.frame();
-      EXPECT_EQ(param_vec2(noise, "offset"), param_vec2(plane, "offset"));
-      EXPECT_EQ(param_float(noise, "time"), param_float(plane, "time"));
+      EXPECT_EQ(param_vec2(light, "offset"), param_vec2(plane, "offset"));
+      EXPECT_EQ(param_float(light, "time"), param_float(plane, "time"));
     }
-    // A change of quality makes the haze anew at that quality's size.
+    // A change of quality makes the light anew at that quality's size.
     f.clouds->update_cloud_material_quality(Opts::QUALITY_XHIGH);
-    ASSERT_TRUE(f.clouds->noiseTarget);
-    EXPECT_EQ(f.clouds->noiseTarget->get_width(), 16 * CloudControl::noise_texels_per_tile(Opts::QUALITY_XHIGH));
-    EXPECT_EQ(f.clouds->noiseTarget->material, f.clouds->plane->noiseMat);
+    ASSERT_TRUE(f.clouds->lightTarget);
+    EXPECT_EQ(f.clouds->lightTarget->get_width(), 16 * CloudControl::light_texels_per_tile(Opts::QUALITY_XHIGH));
+    EXPECT_EQ(f.clouds->lightTarget->material, f.clouds->plane->lightMat);
   }
 }
 

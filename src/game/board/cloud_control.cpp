@@ -115,7 +115,7 @@ void CloudPlane::set_material(platform::MaterialRef m) {
 void CloudPlane::set_texture(platform::TextureRef tex) {
   texture = std::move(tex);
   if (mat) mat->set_shader_param("tex", texture);
-  if (noiseMat) noiseMat->set_shader_param("tex", texture);
+  if (lightMat) lightMat->set_shader_param("tex", texture);
   // A missing texture samples white: without an image there is nothing to show.
   set_visible(texture != nullptr);
 }
@@ -135,7 +135,7 @@ void CloudPlane::drift(double delta) {
     driftOffset_[a] = offset[a] + glide;
   }
   if (mat) mat->set_shader_param("offset", glm::vec2(driftOffset_));
-  if (noiseMat) noiseMat->set_shader_param("offset", glm::vec2(driftOffset_));
+  if (lightMat) lightMat->set_shader_param("offset", glm::vec2(driftOffset_));
   if (cloudQuality < Opts::QUALITY_HIGH) return;
   highTme += highTimeScale * delta;
   if (highMaxTme > 0.0 && highTme >= highMaxTme) {
@@ -145,7 +145,7 @@ void CloudPlane::drift(double delta) {
   const double t = highMaxTme > 0.0 ? highTme / highMaxTme : 0.0;
   const double swing = highReverse ? Math::fsmooth(highMaxTme, 0.0, t) : Math::fsmooth(0.0, highMaxTme, t);
   if (mat) mat->set_shader_param("time", static_cast<float>(swing));
-  if (noiseMat) noiseMat->set_shader_param("time", static_cast<float>(swing));
+  if (lightMat) lightMat->set_shader_param("time", static_cast<float>(swing));
 }
 
 void CloudPlane::_process(double delta) { drift(delta); }
@@ -282,37 +282,29 @@ void CloudControl::update_cloud_material_quality(int quality) {
   m->set_shader_param("texelSize", texelSize);
   m->set_shader_param("paddingWidth", static_cast<float>(texelSize.x * PIX_WIDTH * padding));
   m->set_shader_param("paddingHeight", static_cast<float>(texelSize.y * PIX_HEIGHT * padding));
-  // The haze: the quality's noise values (its layers, the swirl, the swing in time) on a target
-  // over the plane, the plane and its margin at a few texels a tile.
-  plane->noiseMat = nullptr;
-  noiseTarget.reset();
+  // The light: worked out on a target over the plane, the plane and its margin at a few texels a
+  // tile, with this material's values (the image, the fog mask, the noise, the drift) under the
+  // shader that works it out; the plane reads it.
+  plane->lightMat = nullptr;
+  lightTarget.reset();
   if (rendering_ != nullptr && arena_ != nullptr) {
-    auto noise = std::make_shared<platform::Material>("cloud_noise");
-    for (const char* name : {"uv_scale", "octaves", "warp", "animated"}) {
-      noise->set_shader_param(name, m->get_shader_param(name));
-    }
-    const int perTile = noise_texels_per_tile(quality);
-    noiseTarget = rendering_->create_render_target((arena_->get_map_width() + 2 * padding) * perTile,
+    platform::MaterialRef light = m->duplicate();
+    light->set_shader("cloud_light");
+    const int perTile = light_texels_per_tile(quality);
+    lightTarget = rendering_->create_render_target((arena_->get_map_width() + 2 * padding) * perTile,
                                                    (arena_->get_map_height() + 2 * padding) * perTile);
-    noiseTarget->updateMode = platform::RenderTarget::UpdateMode::ALWAYS;
-    noiseTarget->material = noise;
-    plane->noiseMat = noise;
-    m->set_shader_param("noise_tex", noiseTarget->get_texture());
+    lightTarget->updateMode = platform::RenderTarget::UpdateMode::ALWAYS;
+    lightTarget->material = light;
+    plane->lightMat = light;
+    m->set_shader_param("light_tex", lightTarget->get_texture());
   }
   plane->set_material(m);
-  if (plane->noiseMat) plane->noiseMat->set_shader_param("offset", glm::vec2(plane->get_drift_offset()));
+  if (plane->lightMat) plane->lightMat->set_shader_param("offset", glm::vec2(plane->get_drift_offset()));
   plane->set_texture(tex);
   plane->set_process(true);
 }
 
-int CloudControl::noise_texels_per_tile(int quality) {
-  switch (quality) {
-    case Opts::QUALITY_LOW: return 4;
-    case Opts::QUALITY_MED: return 6;
-    case Opts::QUALITY_HIGH: return 8;
-    default: return 12;
-  }
-}
+int CloudControl::light_texels_per_tile(int quality) { return quality >= Opts::QUALITY_XHIGH ? 12 : 8; }
 
 void CloudControl::mark_cloud_reach(platform::Image& image, int reach) {
   if (image.empty()) return;

@@ -66,8 +66,8 @@ class CloudPlane : public VisualInstance {
   CloudPlane();
 
   platform::MaterialRef mat;
-  // The material of the haze's target (cloud_noise): it drifts with the plane's.
-  platform::MaterialRef noiseMat;
+  // The material of the light's target (cloud_light): it drifts with the plane's.
+  platform::MaterialRef lightMat;
   platform::TextureRef texture;
   glm::dvec2 offset{0.0};
   glm::dvec2 timeScale{0.0};
@@ -131,9 +131,9 @@ class CloudControl : public platform::Node, public StarsInitListener {
   // The two targets, until the image is taken (null without a renderer, and after).
   CloudView* cloudView = nullptr;
   CloudView* cloudBlur = nullptr;
-  // The haze of the plane, worked out every frame at a few texels a tile (the cloud shader reads
-  // it as "noise_tex"); made with the plane's material, null without a renderer.
-  platform::RenderTargetRef noiseTarget;
+  // The clouds' light over the plane, worked out every frame at a few texels a tile (the plane's
+  // shader reads it as "light_tex"); made with the plane's material, null without a renderer.
+  platform::RenderTargetRef lightTarget;
 
   void set_arena(const Arena* arena);
   void set_fog(const FogControl* fog) { fog_ = fog; }
@@ -162,14 +162,13 @@ class CloudControl : public platform::Node, public StarsInitListener {
   // The cloud material path of a quality.
   static const char* material_path(int quality);
 
-  // How far, in image pixels, the cloud shader may read from a pixel, and then some: the largest
-  // swirl (5 image pixels, at the highest quality), a pixel for the filtered image lookup, up to 3
-  // for the filtered lookup of the haze (a haze texel is 1 to 3 image pixels across) and a pixel
-  // for the haze's own filtered read of the image's alpha.
-  static constexpr int CLOUD_REACH = 11;
-  // The haze's texels a tile across, by quality: about four or more texels across a cell of
-  // the quality's finest noise layer, over which the filtered lookup is as smooth as the noise.
-  static int noise_texels_per_tile(int quality);
+  // How far, in image pixels, the light of a texel may come from: the largest swirl (5 image
+  // pixels, at the highest quality) and a pixel for each of the two filtered lookups of the image.
+  static constexpr int CLOUD_REACH = 7;
+  // The light's texels a tile across, by quality: the nebula image has 12 pixels a tile, blurred
+  // over half a tile; the noise's finest layer has a cell in about two thirds of a tile at the
+  // high quality, a third at the highest.
+  static int light_texels_per_tile(int quality);
   // Sets the alpha of every pixel of the nebula image to 255 where some pixel within `reach` on
   // each axis holds light, else 0: the shader skips the pixels that could only add nothing.
   static void mark_cloud_reach(platform::Image& image, int reach);
