@@ -70,7 +70,7 @@ struct Scenario {
     memory->stations.push_back({&match.tile(0, 7), qv::UnitRef::anonymous(9)});
     ai.factionManager->freedID = 10;
 
-    game.arena->get_tile(7, 1)->lastSightedTerritory = other;
+    game.get_arena()->get_tile(7, 1)->lastSightedTerritory = other;
     auto ghost = match.player(other).get_ghost(QV::UNIT_COMMAND_STATION);
     ghost->position = match.tile(10, 1).get_world_loc_3d();
     ghost->rotation = {0.0f, 1.25f, 0.0f};
@@ -165,7 +165,7 @@ TEST_F(SaveGameTest, LoadedUnitsBadgesShowTheirSavedStrength) {
   auto badges = std::make_shared<BadgeStrengths>();
   rebuilt.game->set_quick_info_hooks(badges);
   ASSERT_TRUE(rebuilt.build());
-  const qv::Unit* hawk = rebuilt.game->arena->get_tile(3, 4)->get_unit();
+  const qv::Unit* hawk = rebuilt.game->get_arena()->get_tile(3, 4)->get_unit();
   ASSERT_NE(hawk, nullptr);
   EXPECT_EQ(hawk->get_strength(), 6);
   int units = 0;
