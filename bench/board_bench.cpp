@@ -93,7 +93,7 @@ BENCHMARK(BM_TerritoryRibbon500Tiles)->Unit(benchmark::kMicrosecond);
 void BM_CloudPaint64x64(benchmark::State& state) {
   MatchFixture match(64, 64, 2, 7, [](int x, int y) { return qvtest::TileTerrain{(x + y) % 2, x == y, false}; });
   qv::CloudControl clouds(qv::Opts::QUALITY_HIGH);
-  clouds.set_arena(match.game->arena);
+  clouds.set_arena(match.game->get_arena());
   CountingCanvas canvas;
   for (auto _ : state) clouds.blocks->draw(canvas);
   benchmark::DoNotOptimize(canvas.polygons);

@@ -123,9 +123,9 @@ void BM_NoiseJobs64x64(benchmark::State& state) {
     qv::Game game(7);
     game.set_arena(std::make_unique<qv::Arena>());
     qv::SimplexGenerator generator(game, qv::NewMatchSettings{}, 64, 64, 0, 1, 7, 0, 0, 7u);
-    game.arena->init_arena(generator.gen_cloud(), 64, 64, 0, 1);
+    game.get_arena()->init_arena(generator.gen_cloud(), 64, 64, 0, 1);
     generator.gen_asteroids();
-    benchmark::DoNotOptimize(game.arena->get_tile(63, 63));
+    benchmark::DoNotOptimize(game.get_arena()->get_tile(63, 63));
   }
   state.SetItemsProcessed(state.iterations() * 64 * 64);
 }

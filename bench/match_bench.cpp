@@ -59,7 +59,7 @@ void BM_MovementRangesEveryTypeEveryTile(benchmark::State& state) {
     units.push_back(&match.place(0, type, type * 9, 60));
   match.place(1, QV::UNIT_NIGHTHAWK, 32, 32);
   std::vector<qv::QVTile*> board;
-  for (const auto& t : match.game->arena->get_arena()) board.push_back(t.get());
+  for (const auto& t : match.game->get_arena()->get_arena()) board.push_back(t.get());
   std::vector<qv::QVTile*> range;
   std::size_t tiles = 0;
   for (auto _ : state) {

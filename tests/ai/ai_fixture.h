@@ -74,7 +74,7 @@ class AiMatch {
   qv::Player& player(int num) const { return *game->get_player(num); }
   qv::Player_AI& ai(int num) const { return static_cast<qv::Player_AI&>(player(num)); }
   qv::FactionAssetManager& memory(int num) const { return *ai(num).factionManager; }
-  qv::QVTile& tile(int x, int y) const { return *game->arena->get_tile(x, y); }
+  qv::QVTile& tile(int x, int y) const { return *game->get_arena()->get_tile(x, y); }
 
   qv::Unit& place(int playerNum, int type, int x, int y) {
     std::unique_ptr<qv::Unit> unit = qv::make_unit(type, game);

@@ -111,7 +111,7 @@ TEST(AI_Skirmish, NoCargoPhaseBeforeFiveTurnRecordsWithoutAStation) {
 TEST(AI_Skirmish, ExplorationValues) {
   AiMatch m(40, 12, 2);
   m.place(1, QV::UNIT_NIGHTHAWK, 38, 10);
-  for (const auto& t : m.game->arena->get_arena()) {
+  for (const auto& t : m.game->get_arena()->get_arena()) {
     t->set_mapped(1, true);
     t->set_unit_vis(1, 1);
   }
@@ -243,7 +243,7 @@ TEST(AI_Task_BuildStation, FullCargoShipOnItsSiteFoundsAStationAtOnce) {
   qv::Unit& cargo = m.place(1, QV::UNIT_CARGOSHIP, 8, 6);
   cargo.set_mpa(4);
   m.ai(1).ai_loadout().add_unit_type(QV::UNIT_MPA, 4);
-  for (const auto& t : m.game->arena->get_arena()) t->set_mapped(1, true);
+  for (const auto& t : m.game->get_arena()->get_arena()) t->set_mapped(1, true);
   qv::QVTile* site = &m.tile(8, 6);
   const qv::PossibleStationArea area(site, m.ai(1), qv::Math::get_resource_tiles(site));
   m.ai(1).mai = std::make_shared<qv::MAI>();
@@ -537,7 +537,7 @@ TEST(AI_Skirmish, TravelAreaLeavesOutRememberedEnemyStationsAndTheirReach) {
   ASSERT_GT(out.size(), 6u);
   out.push_back(remembered.get_tile());
   const std::vector<qv::QVTile*> area = p.planner.get_available_cargo_travel_tiles();
-  EXPECT_EQ(area.size() + out.size(), m.game->arena->get_arena().size());
+  EXPECT_EQ(area.size() + out.size(), m.game->get_arena()->get_arena().size());
   for (qv::QVTile* t : out) EXPECT_EQ(std::find(area.begin(), area.end(), t), area.end()) << t->x << "," << t->y;
   for (qv::QVTile* t : {unseen.get_tile(), allied.get_tile()}) EXPECT_NE(std::find(area.begin(), area.end(), t), area.end());
 
@@ -546,7 +546,7 @@ TEST(AI_Skirmish, TravelAreaLeavesOutRememberedEnemyStationsAndTheirReach) {
   m.step();
   EXPECT_EQ(p.planner.get_available_cargo_travel_tiles(), area);
   p.planner.newDestroyedStations.push_back({false, &m.tile(6, 10), 0, 0});
-  EXPECT_EQ(p.planner.get_available_cargo_travel_tiles().size(), m.game->arena->get_arena().size());
+  EXPECT_EQ(p.planner.get_available_cargo_travel_tiles().size(), m.game->get_arena()->get_arena().size());
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST(PossibleStationArea, EnemyStationWithinFiveStepsOfTheOrigin) {
   ASSERT_FALSE(m.ai(1).is_enemy(2));
   qv::QVTile* enemyAt = &m.tile(14, 10);
   m.place(0, QV::UNIT_COMMAND_STATION, 14, 10);
-  for (const auto& t : m.game->arena->get_arena()) t->set_mapped(1, true);
+  for (const auto& t : m.game->get_arena()->get_arena()) t->set_mapped(1, true);
   for (int x = 4; x < 26; ++x) {
     for (int y = 2; y < 18; ++y) {
       qv::QVTile* origin = &m.tile(x, y);
@@ -149,7 +149,7 @@ TEST(PossibleStationArea, AlliedTerritoryAddsNothingAndMarksNothing) {
   AiMatch::Options options;
   options.alliedAI = true;
   AiMatch m(30, 20, 3, [](int x, int) { return qvtest::TileTerrain{-1, x == 10, x == 11 || x == 12}; }, options);
-  for (const auto& t : m.game->arena->get_arena()) t->set_mapped(1, true);
+  for (const auto& t : m.game->get_arena()->get_arena()) t->set_mapped(1, true);
   qv::QVTile* origin = &m.tile(11, 10);
   const qv::PossibleStationArea open(origin, m.ai(1), qv::Math::get_resource_tiles(origin));
   EXPECT_FALSE(open.nearbyStation);

@@ -238,7 +238,7 @@ TEST_P(ZoomToAttack, DrawsTheCameraByTheSetting) {
   const AttackCase& c = GetParam();
   qvtest::MatchFixture match(20, 20, 3);
   auto* camera = match.tree.get_root()->add_child(std::make_unique<qv::CameraControl>());
-  camera->set_arena(match.game->arena);
+  camera->set_arena(match.game->get_arena());
   qv::Unit& attacker = match.place(c.attacker, qv::QV::UNIT_NIGHTHAWK, 10, 10);
   qv::Unit& defender = match.place(c.defender, qv::QV::UNIT_NIGHTHAWK, 10, 11);
   // Faction 0 sees the defender's tile only through a unit of its own next to it.

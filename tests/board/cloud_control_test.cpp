@@ -56,8 +56,8 @@ struct CloudMatch {
                       int quality = Opts::QUALITY_MED)
       : match(width, height, 2, 7, terrain, {}) {
     fog = qvtest::add_fog_mask(*match.game, &rendering);
-    clouds = match.game->arena->add_child(std::make_unique<CloudControl>(quality));
-    clouds->set_arena(match.game->arena);
+    clouds = match.game->get_arena()->add_child(std::make_unique<CloudControl>(quality));
+    clouds->set_arena(match.game->get_arena());
     clouds->set_fog(fog);
     clouds->set_rendering(&rendering);
     clouds->set_random(&random);
@@ -121,8 +121,8 @@ TEST(DustClouds, ImageLayoutPlaneAndFogMaskPutEachTileInOnePlace) {
   ASSERT_TRUE(plane.mesh);
   const platform::SurfaceArrays& s = plane.mesh->get_surface_arrays(0);
   const glm::vec3 size = s.positions[3] - s.positions[0];
-  EXPECT_NEAR(size.x, f.match.game->arena->get_world_width() + 4 * QV::TILE_WIDTH, 1e-3);
-  EXPECT_NEAR(size.z, f.match.game->arena->get_world_height() + 4 * QV::TILE_HEIGHT, 1e-3);
+  EXPECT_NEAR(size.x, f.match.game->get_arena()->get_world_width() + 4 * QV::TILE_WIDTH, 1e-3);
+  EXPECT_NEAR(size.z, f.match.game->get_arena()->get_world_height() + 4 * QV::TILE_HEIGHT, 1e-3);
   EXPECT_NEAR(plane.position.x, -2 * QV::TILE_WIDTH, 1e-4);
   EXPECT_NEAR(plane.position.z, -2 * QV::TILE_HEIGHT, 1e-4);
   EXPECT_EQ(plane.position.y, 0.0f);
@@ -165,7 +165,7 @@ TEST(DustClouds, EveryCloudTileIsPaintedInItsColourAndOpenSpaceNot) {
   PolygonCanvas canvas;
   f.clouds->blocks->draw(canvas);
   int cloudTiles = 0;
-  for (const auto& tile : f.match.game->arena->get_arena()) cloudTiles += tile->get_color() >= 0 ? 1 : 0;
+  for (const auto& tile : f.match.game->get_arena()->get_arena()) cloudTiles += tile->get_color() >= 0 ? 1 : 0;
   ASSERT_EQ(static_cast<int>(canvas.polygons.size()), cloudTiles);
   ASSERT_LT(cloudTiles, 12 * 10);
 
@@ -173,7 +173,7 @@ TEST(DustClouds, EveryCloudTileIsPaintedInItsColourAndOpenSpaceNot) {
   // factor for all four channels (1.3 on a star), alpha then 1.
   std::size_t next = 0;
   double lowest = 1.0, highest = 0.0;
-  for (const auto& tile : f.match.game->arena->get_arena()) {
+  for (const auto& tile : f.match.game->get_arena()->get_arena()) {
     if (tile->get_color() < 0) continue;
     const PolygonCanvas::Polygon& p = canvas.polygons[next++];
     glm::vec2 centre(0.0f);
@@ -266,15 +266,15 @@ TEST(DustClouds, ABoardWithoutCloudsStillGetsItsPlaneAndMaterial) {
 
   // Painting the same board paints nothing.
   qv::CloudBlocks painter;
-  painter.set_arena(f.match.game->arena);
+  painter.set_arena(f.match.game->get_arena());
   painter.draw(canvas);
   EXPECT_TRUE(canvas.polygons.empty());
 }
 
 TEST(DustClouds, WithoutARendererThePlaneGetsItsMaterialButNoImage) {
   qvtest::MatchFixture match(6, 6, 2, 7, mixed_terrain);
-  auto* clouds = match.game->arena->add_child(std::make_unique<CloudControl>(Opts::QUALITY_LOW));
-  clouds->set_arena(match.game->arena);
+  auto* clouds = match.game->get_arena()->add_child(std::make_unique<CloudControl>(Opts::QUALITY_LOW));
+  clouds->set_arena(match.game->get_arena());
   clouds->stars_initialized(nullptr);
   EXPECT_FALSE(clouds->cloudView->target);
   clouds->animate(DELTA);

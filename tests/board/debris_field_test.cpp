@@ -22,7 +22,7 @@ using qvtest::MatchFixture;
 struct FieldOnBoard {
   FieldOnBoard(int size, unsigned seed, int x, int y) : match(size, size, 2, seed) {
     fog = qvtest::add_fog_mask(*match.game);
-    field = match.game->arena->add_child(std::make_unique<qv::DebrisField>());
+    field = match.game->get_arena()->add_child(std::make_unique<qv::DebrisField>());
     field->set_game(match.game);
     field->position = match.tile(x, y).get_world_loc_3d();
   }
@@ -78,7 +78,7 @@ TEST(DebrisField, RevealsOnlyNewTilesWithinItsRangeAndNeverItsOwn) {
 
 TEST(DebrisField, AnotherFactionsMarksFollowItsOwnRecordAndLeaveTheMaskAlone) {
   FieldOnBoard board(30, 3, 15, 15);
-  const qv::Arena& arena = *board.match.game->arena;
+  const qv::Arena& arena = *board.match.game->get_arena();
   qv::DebrisField* field = board.field;
   // The local player (0) has mapped everything: faction 1 still gets its marks.
   for (const auto& t : arena.get_arena()) t->set_mapped(0, true);

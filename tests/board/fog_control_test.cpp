@@ -203,13 +203,13 @@ TEST(FogMask, AMovingUnitRepaintsTheTilesItStartsAndStopsSeeing) {
   qv::Unit& ship = f.match.place(0, QV::UNIT_NIGHTHAWK, 3, 4);
   f.paint();
   std::set<const qv::QVTile*> seenBefore;
-  for (const auto& t : f.match.game->arena->get_arena()) {
+  for (const auto& t : f.match.game->get_arena()->get_arena()) {
     if (t->is_visible(0)) seenBefore.insert(t.get());
   }
   ship.move_along_path({&f.match.tile(3, 4), &f.match.tile(4, 4), &f.match.tile(5, 4), &f.match.tile(6, 4)});
   ASSERT_TRUE(f.match.settle());
   std::set<const qv::QVTile*> changed;
-  for (const auto& t : f.match.game->arena->get_arena()) {
+  for (const auto& t : f.match.game->get_arena()->get_arena()) {
     if (t->is_visible(0) != (seenBefore.count(t.get()) > 0)) changed.insert(t.get());
   }
   ASSERT_FALSE(changed.empty());
@@ -277,7 +277,7 @@ TEST(FogMask, NothingIsPaintedBeforeTheBoardIsLoadedAndTheQueueGoesAtCleanUp) {
   g.paint();
   g.match.tile(2, 2).set_vis_to_player(0);
   ASSERT_EQ(g.fog->blocks->tilesToUpdate.size(), 1u);
-  g.match.game->arena->cleanup();
+  g.match.game->get_arena()->cleanup();
   EXPECT_TRUE(g.paint().polygons.empty());
   EXPECT_TRUE(g.fog->blocks->tilesToUpdate.empty());
 }
@@ -285,7 +285,7 @@ TEST(FogMask, NothingIsPaintedBeforeTheBoardIsLoadedAndTheQueueGoesAtCleanUp) {
 TEST(FogMask, MaterialsGetTheMaskWhenItIsMadeOrAtOnceWhenTheyComeLater) {
   platform::NullRenderingServer rendering;
   MatchFixture match(8, 8, 2);
-  qv::Arena& arena = *match.game->arena;
+  qv::Arena& arena = *match.game->get_arena();
   FogControl* fog = qvtest::add_fog_mask(*match.game, &rendering, false);
   auto* asteroids = arena.add_child(std::make_unique<qv::AsteroidControl>());
   auto* early = arena.add_child(std::make_unique<qv::DebrisField>());

@@ -16,9 +16,9 @@ namespace qvtest {
 // it at once unless asked not to.
 inline qv::FogControl* add_fog_mask(qv::Game& game, platform::RenderingServer* rendering = nullptr,
                                     bool build = true) {
-  auto* fog = game.arena->add_child(std::make_unique<qv::FogControl>());
+  auto* fog = game.get_arena()->add_child(std::make_unique<qv::FogControl>());
   fog->set_game(&game);
-  fog->set_arena(game.arena);
+  fog->set_arena(game.get_arena());
   fog->set_rendering(rendering);
   if (build) fog->map_initialized();
   return fog;

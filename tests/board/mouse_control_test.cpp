@@ -57,12 +57,12 @@ class BoardInput : public testing::Test {
  protected:
   BoardInput() : match(24, 24, 2) {
     camera = match.tree.get_root()->add_child(std::make_unique<qv::CameraControl>());
-    camera->set_arena(match.game->arena);
+    camera->set_arena(match.game->get_arena());
     camera->start_saved_match(8 * qv::QV::TILE_WIDTH, 8 * qv::QV::TILE_HEIGHT, 0.5);
     // In the tree, so that it receives the tree's input events.
     mouse = match.game->add_child(std::make_unique<qv::MouseControl>());
     mouse->set_game(match.game);
-    mouse->set_arena(match.game->arena);
+    mouse->set_arena(match.game->get_arena());
     mouse->set_camera(camera);
     mouse->set_hud(&hud);
     mouse->set_indicators(&indicators);
@@ -295,9 +295,9 @@ TEST_F(BoardInput, ASeenUnitOfAnotherFactionShowsItsReachAnUnseenOneNothing) {
 
 TEST(BoardInputLoading, ASavedCameraBeyondTheEdgeHoversTheFirstTileAndSelectsNothing) {
   qvtest::MatchFixture match(10, 10, 2);
-  auto* mouse = match.game->arena->add_child(std::make_unique<qv::MouseControl>());
+  auto* mouse = match.game->get_arena()->add_child(std::make_unique<qv::MouseControl>());
   mouse->set_game(match.game);
-  mouse->set_arena(match.game->arena);
+  mouse->set_arena(match.game->get_arena());
   EXPECT_FALSE(mouse->input_on());
   mouse->game_loaded_saved({-500.0f, 0.0f, 9999.0f});
   EXPECT_EQ(mouse->get_hovered_tile(), &match.tile(0, 0));
@@ -308,9 +308,9 @@ TEST(BoardInputLoading, ASavedCameraBeyondTheEdgeHoversTheFirstTileAndSelectsNot
 
 TEST(BoardInputLoading, ANewMatchHoversAndSelectsTheStartTile) {
   qvtest::MatchFixture match(10, 10, 2);
-  auto* mouse = match.game->arena->add_child(std::make_unique<qv::MouseControl>());
+  auto* mouse = match.game->get_arena()->add_child(std::make_unique<qv::MouseControl>());
   mouse->set_game(match.game);
-  mouse->set_arena(match.game->arena);
+  mouse->set_arena(match.game->get_arena());
   mouse->game_loaded_new(&match.tile(4, 5));
   EXPECT_EQ(mouse->get_hovered_tile(), &match.tile(4, 5));
   EXPECT_EQ(mouse->get_selected_tile(), &match.tile(4, 5));

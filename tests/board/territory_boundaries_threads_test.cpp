@@ -25,7 +25,7 @@ class BoundariesOnTheBoard : public ::testing::Test {
  protected:
   BoundariesOnTheBoard() {
     fog = qvtest::add_fog_mask(*match.game, &rendering, false);
-    boundaries = match.game->arena->add_child(std::make_unique<qv::TerritoryBoundaries>(match.game));
+    boundaries = match.game->get_arena()->add_child(std::make_unique<qv::TerritoryBoundaries>(match.game));
   }
 
   qv::CommandStation& station(int playerNum, int x, int y) {

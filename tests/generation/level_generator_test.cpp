@@ -41,8 +41,8 @@ struct Bench {
 
   std::unique_ptr<SimplexGenerator> generator(int players, NewMatchSettings settings = {}, unsigned seed = 5,
                                               int thisPlayer = 0, int color = QV::PLAYER_BLUE) {
-    const int w = game->arena->get_loaded() ? game->arena->get_map_width() : 32;
-    const int h = game->arena->get_loaded() ? game->arena->get_map_height() : 16;
+    const int w = game->get_arena()->get_loaded() ? game->get_arena()->get_map_width() : 32;
+    const int h = game->get_arena()->get_loaded() ? game->get_arena()->get_map_height() : 16;
     return std::make_unique<SimplexGenerator>(*game, settings, w, h, QV::ARENA_BLUE, QV::ARENA_RED, players,
                                               thisPlayer, color, seed);
   }
@@ -150,11 +150,11 @@ TEST(LevelGenerator, LocalPlayerAndComputerFactionsComeFromTheSettings) {
 TEST(LevelGenerator, SeedIsKeptOrDrawnBelowTheLimit) {
   Bench bench;
   EXPECT_EQ(bench.generator(2, {}, 1234)->rseed, 1234u);
-  EXPECT_EQ(bench.game->rseed, 1234u);
+  EXPECT_EQ(bench.game->get_rseed(), 1234u);
   for (int i = 0; i < 5; ++i) {
     auto gen = std::make_unique<SimplexGenerator>(*bench.game, NewMatchSettings{}, 32, 16, 0, 1, 2, 0, 0);
     EXPECT_LT(gen->rseed, LevelGenerator::SEED_LIMIT);
-    EXPECT_EQ(bench.game->rseed, gen->rseed);
+    EXPECT_EQ(bench.game->get_rseed(), gen->rseed);
   }
 }
 
@@ -193,7 +193,7 @@ TEST(LevelGenerator, StarsOnlyInCloudsAndSkippedWhenEveryTryFails) {
   auto gen = bench.generator(2);
   gen->gen_stars_random();
   int stars = 0;
-  for (const auto& tile : bench.game->arena->get_arena()) {
+  for (const auto& tile : bench.game->get_arena()->get_arena()) {
     if (!tile->has_star()) continue;
     ++stars;
     EXPECT_TRUE(tile->in_cloud());
@@ -206,7 +206,7 @@ TEST(LevelGenerator, StarsOnlyInCloudsAndSkippedWhenEveryTryFails) {
   Bench open(qvtest::make_arena(32, 16));
   auto none = open.generator(2);
   none->gen_stars_random();
-  for (const auto& tile : open.game->arena->get_arena()) EXPECT_FALSE(tile->has_star());
+  for (const auto& tile : open.game->get_arena()->get_arena()) EXPECT_FALSE(tile->has_star());
 }
 
 TEST(LevelGenerator, DistributedStartsGiveTheLocalPlayerItsPick) {
@@ -216,7 +216,7 @@ TEST(LevelGenerator, DistributedStartsGiveTheLocalPlayerItsPick) {
   // both computer players picked.
   for (const int players : {5, 3}) {
     Bench bench(cluster_board(players));
-    qv::Arena& board = *bench.game->arena;
+    qv::Arena& board = *bench.game->get_arena();
     std::vector<LevelGenerator::Site> sites;
     for (const auto& tile : board.get_arena()) {
       const auto site = LevelGenerator::count_resources(*tile);
@@ -251,7 +251,7 @@ TEST(LevelGenerator, ComputerPlayersPickFirstAndTheRestFallBackToRandomTiles) {
   Bench two(cluster_board(2));
   auto gen = two.generator(2, with_difficulty(Opts::AI_HARD));
   gen->gen_start_pos_distributed_ai();
-  EXPECT_EQ(cluster_of(*two.game->arena, gen->startPos[1]), 0);
+  EXPECT_EQ(cluster_of(*two.game->get_arena(), gen->startPos[1]), 0);
   ASSERT_NE(gen->startPos[0], nullptr);
   EXPECT_GT(steps_between(gen->startPos[0], gen->startPos[1]), 15);
 
@@ -259,7 +259,7 @@ TEST(LevelGenerator, ComputerPlayersPickFirstAndTheRestFallBackToRandomTiles) {
   auto many = seven.generator(7, with_difficulty(Opts::AI_HARD));
   many->gen_start_pos_distributed_ai();
   std::set<int> clusters;
-  for (int p = 1; p < 7; ++p) clusters.insert(cluster_of(*seven.game->arena, many->startPos[p]));
+  for (int p = 1; p < 7; ++p) clusters.insert(cluster_of(*seven.game->get_arena(), many->startPos[p]));
   EXPECT_TRUE(clusters.count(0));
   for (int p = 0; p < 7; ++p) ASSERT_NE(many->startPos[p], nullptr);
 }
@@ -300,7 +300,7 @@ TEST(LevelGenerator, StartingUnitsAndTheirTurnZeroRecords) {
   // station; player 0 gets a cargo ship; with no resources player 1 gets a cargo ship too.
   for (const bool resources : {true, false}) {
     Bench bench(qvtest::make_arena(32, 16, {}, qvtest::BoardOptions{2}));
-    qv::Arena& board = *bench.game->arena;
+    qv::Arena& board = *bench.game->get_arena();
     if (resources) {
       board.get_tile(20, 9)->set_star_props(qv::StarProps{});
       board.get_tile(22, 8)->set_asteroid_props(qv::AsteroidProps{});
@@ -350,7 +350,7 @@ TEST(LevelGenerator, NighthawksSkipOccupiedNeighboursAndAreLeftOutWithoutRoom) {
   // The start in a corner has two neighbours and one holds a unit already: one Nighthawk finds the
   // free neighbour, the other has no room and is left out.
   Bench bench(qvtest::make_arena(8, 8, {}, qvtest::BoardOptions{2}));
-  qv::Arena& board = *bench.game->arena;
+  qv::Arena& board = *bench.game->get_arena();
   auto gen = bench.generator(2);
   gen->load_step(0.0);
   qvtest::occupy(*board.get_tile(0, 1), 1, 1);
@@ -418,7 +418,7 @@ TEST(SimplexGenerator, AsteroidsOnlyOnCloudTilesWithoutAStar) {
     auto gen = bench.generator(2, settings);
     gen->gen_asteroids();
     int asteroids = 0;
-    for (const auto& tile : bench.game->arena->get_arena()) {
+    for (const auto& tile : bench.game->get_arena()->get_arena()) {
       const auto& props = tile->get_asteroid_props();
       if (!props) continue;
       ++asteroids;
@@ -483,7 +483,7 @@ TEST(LevelGenerator, GridAndAsteroidBlocksArePlacedAtTheirCornerWithSmallVertexP
   const auto& merged = block->mesh->get_surface_arrays(0);
   EXPECT_EQ(merged.vertex_count(), 8u * 2u * 12u);
   // The first copy is tile (8, 8); the ring's first corner (8, 0, 0) is scaled by 0.9.
-  const qv::QVTile& first = *bench.game->arena->get_tile(8, 8);
+  const qv::QVTile& first = *bench.game->get_arena()->get_tile(8, 8);
   const glm::vec3 expected = first.get_world_loc_3d() - block->position + glm::vec3(8.0f * 0.9f, 0.0f, 0.0f);
   EXPECT_NEAR(merged.positions[0].x, expected.x, 1e-3f);
   EXPECT_NEAR(merged.positions[0].z, expected.z, 1e-3f);
@@ -498,7 +498,7 @@ TEST(LevelGenerator, GridAndAsteroidBlocksArePlacedAtTheirCornerWithSmallVertexP
   EXPECT_EQ(field->position, glm::vec3(8 * 12.0f, 0.0f, 0.0f));
   // Model 2 (radius 1.2) scaled by TILE_HALF_HEIGHT x 0.5, moved 1 along x from the tile's centre.
   const auto& rock = field->mesh->get_surface_arrays(0);
-  const qv::QVTile& tile = *bench.game->arena->get_tile(9, 2);
+  const qv::QVTile& tile = *bench.game->get_arena()->get_tile(9, 2);
   const glm::vec3 top = tile.get_world_loc_3d() - field->position + glm::vec3(1.0f, 1.2f * 6.9282f * 0.5f, 0.0f);
   EXPECT_NEAR(rock.positions[0].x, top.x, 1e-3f);
   EXPECT_NEAR(rock.positions[0].y, top.y, 1e-3f);

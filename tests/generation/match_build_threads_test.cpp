@@ -40,8 +40,8 @@ int steps_between(qv::QVTile* a, qv::QVTile* b) {
 // last step along the curve, which depends on the frame rate (it is only drawn, never played on).
 std::string fingerprint(const qv::Game& game, bool withHeadings = true) {
   std::ostringstream out;
-  out << game.rseed << ' ' << game.thisPlayer << ' ' << game.playerTurn << '\n';
-  for (const auto& tile : game.arena->get_arena()) {
+  out << game.get_rseed() << ' ' << game.thisPlayer << ' ' << game.playerTurn << '\n';
+  for (const auto& tile : game.get_arena()->get_arena()) {
     out << tile->get_color();
     if (const auto& s = tile->get_star_props()) out << " s" << s->scale;
     if (const auto& a = tile->get_asteroid_props())
@@ -107,16 +107,16 @@ TEST(MatchBuild, EveryMapSizeBuildsAFullMatch) {
     EXPECT_EQ(match.loader(), nullptr);
     qv::Game& game = *match.game;
     const auto dims = Opts::MAP_SIZES[static_cast<std::size_t>(size)];
-    ASSERT_EQ(game.arena->get_map_width(), dims.x);
-    ASSERT_EQ(game.arena->get_map_height(), dims.y);
-    EXPECT_EQ(game.rseed, 1000u + static_cast<unsigned>(size));
+    ASSERT_EQ(game.get_arena()->get_map_width(), dims.x);
+    ASSERT_EQ(game.get_arena()->get_map_height(), dims.y);
+    EXPECT_EQ(game.get_rseed(), 1000u + static_cast<unsigned>(size));
     const int players = Opts::get_players_for_map_size(size);
     ASSERT_EQ(static_cast<int>(game.get_players().size()), players);
 
     // Stars: in clouds, counted and each given a prop; asteroids: on cloud tiles without a star.
     int stars = 0;
     int asteroids = 0;
-    for (const auto& tile : game.arena->get_arena()) {
+    for (const auto& tile : game.get_arena()->get_arena()) {
       if (tile->has_star()) {
         ++stars;
         EXPECT_TRUE(tile->in_cloud());
@@ -130,11 +130,11 @@ TEST(MatchBuild, EveryMapSizeBuildsAFullMatch) {
     EXPECT_GT(stars, 0);
     EXPECT_LE(stars, qv::LevelGenerator::total_stars_for(dims.x, dims.y, settings.starAmount));
     EXPECT_EQ(match.addedStars, stars);
-    EXPECT_EQ(game.arena->get_node("StarControl")->get_child_count(), stars);
+    EXPECT_EQ(game.get_arena()->get_node("StarControl")->get_child_count(), stars);
     EXPECT_EQ(match.addedAsteroids, asteroids);
     const int blocks = ((dims.x + 7) / 8) * ((dims.y + 7) / 8);
-    EXPECT_EQ(game.arena->get_node("GridControl")->get_child_count(), blocks);
-    EXPECT_LE(game.arena->get_node("AsteroidControl")->get_child_count(), blocks);
+    EXPECT_EQ(game.get_arena()->get_node("GridControl")->get_child_count(), blocks);
+    EXPECT_LE(game.get_arena()->get_node("AsteroidControl")->get_child_count(), blocks);
 
     // Start tiles apart, each faction with a cargo ship of 4 MPA and two Nighthawks beside it.
     ASSERT_EQ(static_cast<int>(match.startPos.size()), players);
@@ -337,14 +337,14 @@ TEST(Loader, HeadlessBoardWithoutPresentationNodesStillLoads) {
     settings.set_playerNumber(6);  // past the three factions of the map size
     MatchBuilder match(settings, 5u, false, [&](qv::Game& game) {
       if (emptyAsteroidControl)
-        game.arena->add_child(std::make_unique<qvtest::StandInBlockControl>(
+        game.get_arena()->add_child(std::make_unique<qvtest::StandInBlockControl>(
             "AsteroidControl", std::vector<std::shared_ptr<const platform::MeshData>>{}, "AsteroidMat"));
     });
     ASSERT_TRUE(match.build()) << emptyAsteroidControl;
     EXPECT_EQ(match.game->thisPlayer, 2);
     EXPECT_TRUE(match.game->get_player(2)->is_local_player());
     int asteroids = 0;
-    for (const auto& tile : match.game->arena->get_arena()) {
+    for (const auto& tile : match.game->get_arena()->get_arena()) {
       if (!tile->has_asteroid()) continue;
       ++asteroids;
       if (emptyAsteroidControl) {
@@ -355,7 +355,7 @@ TEST(Loader, HeadlessBoardWithoutPresentationNodesStillLoads) {
     EXPECT_EQ(match.addedAsteroids, asteroids);
     EXPECT_EQ(match.game->get_players().size(), 3u);
     if (emptyAsteroidControl) {
-      EXPECT_EQ(match.game->arena->get_node("AsteroidControl")->get_child_count(), 0);
+      EXPECT_EQ(match.game->get_arena()->get_node("AsteroidControl")->get_child_count(), 0);
     }
   }
 }
@@ -525,7 +525,7 @@ TEST(Loader, AGeneratorMadeElsewhereStartsWithItsLabelAndNoTutorial) {
   ASSERT_FALSE(curtain->labels.empty());
   EXPECT_EQ(curtain->labels.front(), "Reading saved game...");
   EXPECT_NEAR(curtain->bars.front(), 100.0 / 9.0, 1e-9);
-  EXPECT_EQ(game->rseed, 17u);
+  EXPECT_EQ(game->get_rseed(), 17u);
   for (int i = 0; i < 200000 && loader; ++i) tree.iteration(1.0 / 60.0);
   EXPECT_FALSE(loader);
   EXPECT_TRUE(game->LOADED);

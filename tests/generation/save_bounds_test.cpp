@@ -63,7 +63,7 @@ struct BoundsMatch {
     memory->stations.push_back({&match.tile(0, 7), qv::UnitRef::anonymous(9)});
     ai.factionManager->freedID = 10;
 
-    game.arena->get_tile(7, 1)->lastSightedTerritory = 2;
+    game.get_arena()->get_tile(7, 1)->lastSightedTerritory = 2;
     auto ghost = match.player(2).get_ghost(QV::UNIT_COMMAND_STATION);
     ghost->position = match.tile(10, 1).get_world_loc_3d();
     match.tile(10, 1).ghostUnit = game.ghostUnits->add_child(std::move(ghost));

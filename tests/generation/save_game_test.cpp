@@ -10,6 +10,7 @@
 #include "game/foundation/music.h"
 #include "game/foundation/qv.h"
 #include "game/foundation/qvio.h"
+#include "game/generation/qvio_saves.h"
 #include "game/generation/save_game.h"
 #include "game/generation/save_loader.h"
 #include "game/match/build_item.h"
@@ -69,7 +70,7 @@ struct Scenario {
     memory->stations.push_back({&match.tile(0, 7), qv::UnitRef::anonymous(9)});
     ai.factionManager->freedID = 10;
 
-    game.arena->get_tile(7, 1)->lastSightedTerritory = other;
+    game.get_arena()->get_tile(7, 1)->lastSightedTerritory = other;
     auto ghost = match.player(other).get_ghost(QV::UNIT_COMMAND_STATION);
     ghost->position = match.tile(10, 1).get_world_loc_3d();
     ghost->rotation = {0.0f, 1.25f, 0.0f};
@@ -164,7 +165,7 @@ TEST_F(SaveGameTest, LoadedUnitsBadgesShowTheirSavedStrength) {
   auto badges = std::make_shared<BadgeStrengths>();
   rebuilt.game->set_quick_info_hooks(badges);
   ASSERT_TRUE(rebuilt.build());
-  const qv::Unit* hawk = rebuilt.game->arena->get_tile(3, 4)->get_unit();
+  const qv::Unit* hawk = rebuilt.game->get_arena()->get_tile(3, 4)->get_unit();
   ASSERT_NE(hawk, nullptr);
   EXPECT_EQ(hawk->get_strength(), 6);
   int units = 0;
@@ -574,9 +575,9 @@ TEST_F(SaveFileTest, NamesThatWouldLeaveTheSaveFolderAreRefused) {
   for (const char* name : {"../out.qvsav", "sub/out.qvsav", "sub\\out.qvsav", "/tmp/out.qvsav", "..", ".", "",
                            "C:out.qvsav"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(qv::QVIO::save_file(*s.match.game, name, s.view), platform::ERR_INVALID_PARAMETER);
-    EXPECT_EQ(qv::QVIO::load_header(name)->get_error(), platform::ERR_INVALID_PARAMETER);
-    std::shared_ptr<SavedGame> whole = qv::QVIO::load_file(name);
+    EXPECT_EQ(qv::QVIOSaves::save_file(*s.match.game, name, s.view), platform::ERR_INVALID_PARAMETER);
+    EXPECT_EQ(qv::QVIOSaves::load_header(name)->get_error(), platform::ERR_INVALID_PARAMETER);
+    std::shared_ptr<SavedGame> whole = qv::QVIOSaves::load_file(name);
     EXPECT_EQ(whole->get_error(), platform::ERR_INVALID_PARAMETER);
     EXPECT_EQ(whole->loadedGame, nullptr);
   }
@@ -590,35 +591,35 @@ TEST_F(SaveFileTest, TheLongestNameTheSaveWindowTakesIsWrittenAndListed) {
   const std::size_t most = platform::File::max_target_name_length(qv::QVIO::PATH_SAVE());
   const std::string longest = qv::QVIO::with_save_extension(std::string(most - 6, 'n'));
   ASSERT_EQ(qv::QVIO::save_name_error(longest), "");
-  ASSERT_EQ(qv::QVIO::save_file(*s.match.game, longest, s.view), platform::OK);
+  ASSERT_EQ(qv::QVIOSaves::save_file(*s.match.game, longest, s.view), platform::OK);
   std::vector<qv::QVIO::SaveEntry> listed;
   ASSERT_EQ(qv::QVIO::list_saves(listed), platform::OK);
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].fileName, longest);
-  EXPECT_EQ(qv::QVIO::load_file(longest)->get_error(), platform::OK);
+  EXPECT_EQ(qv::QVIOSaves::load_file(longest)->get_error(), platform::OK);
 }
 
 TEST_F(SaveFileTest, AFailedWriteKeepsThePreviousSaveWhole) {
   qv::QVIO::init_directories();
   Scenario s;
-  ASSERT_EQ(qv::QVIO::save_file(*s.match.game, "keep.qvsav", s.view), platform::OK);
+  ASSERT_EQ(qv::QVIOSaves::save_file(*s.match.game, "keep.qvsav", s.view), platform::OK);
   std::filesystem::path file;
   ASSERT_EQ(qv::QVIO::save_path("keep.qvsav", file), platform::OK);
   const std::vector<std::uint8_t> before = qvtest::read_bytes(file);
   s.match.place(0, QV::UNIT_AURORA, 8, 1);
   {
     qvtest::FileSizeLimit limit(before.size() / 2);
-    EXPECT_NE(qv::QVIO::save_file(*s.match.game, "keep.qvsav", s.view), platform::OK);
+    EXPECT_NE(qv::QVIOSaves::save_file(*s.match.game, "keep.qvsav", s.view), platform::OK);
   }
   EXPECT_EQ(qvtest::read_bytes(file), before);
-  std::unique_ptr<SavedGame> header = qv::QVIO::load_header("keep.qvsav");
+  std::unique_ptr<SavedGame> header = qv::QVIOSaves::load_header("keep.qvsav");
   EXPECT_EQ(header->get_error(), platform::OK);
   header->close();
-  std::shared_ptr<SavedGame> whole = qv::QVIO::load_file("keep");
+  std::shared_ptr<SavedGame> whole = qv::QVIOSaves::load_file("keep");
   EXPECT_NE(whole->get_error(), platform::OK) << "names get no extension here";
-  whole = qv::QVIO::load_file("keep.qvsav");
+  whole = qv::QVIOSaves::load_file("keep.qvsav");
   EXPECT_EQ(whole->get_error(), platform::OK);
-  EXPECT_EQ(qv::QVIO::load_file("../keep.qvsav")->get_error(), platform::ERR_INVALID_PARAMETER);
+  EXPECT_EQ(qv::QVIOSaves::load_file("../keep.qvsav")->get_error(), platform::ERR_INVALID_PARAMETER);
 }
 
 }  // namespace

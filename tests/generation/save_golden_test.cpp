@@ -69,7 +69,7 @@ struct GoldenMatch {
     memory->stations.push_back({&match.tile(2, 2), qv::UnitRef(&station)});
     ai.factionManager->freedID = 10;
 
-    game.arena->get_tile(7, 1)->lastSightedTerritory = 1;
+    game.get_arena()->get_tile(7, 1)->lastSightedTerritory = 1;
     auto ghost = match.player(1).get_ghost(QV::UNIT_COMMAND_STATION);
     ghost->position = match.tile(9, 1).get_world_loc_3d();
     ghost->rotation = {0.0f, 1.25f, 0.0f};

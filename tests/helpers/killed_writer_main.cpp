@@ -10,6 +10,7 @@
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
 #include "game/foundation/qvio.h"
+#include "game/generation/qvio_saves.h"
 #include "game/generation/save_game.h"
 #include "support/save_fixture.h"
 
@@ -29,7 +30,7 @@ bool write(const qv::Game& game, qv::Opts& settings, const Version& v) {
   view.camZoom = v.camZoom;
   settings.playerHandle = v.handle;
   settings.set_vol_music(v.volume);
-  return qv::QVIO::save_file(game, SAVE_NAME, view) == platform::OK && settings.save_settings() == platform::OK;
+  return qv::QVIOSaves::save_file(game, SAVE_NAME, view) == platform::OK && settings.save_settings() == platform::OK;
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ TEST_F(FrontEnd, NewGameOpensAGeneratedMatchAndLeavingItComesBackToTheMenu) {
   ASSERT_TRUE(until([&] { return w.tree.get_root()->get_node_as<qv::Game>("Game") != nullptr; }, 600));
   auto* game = w.tree.get_root()->get_node_as<qv::Game>("Game");
   EXPECT_EQ(w.tree.get_current_scene(), game);
-  EXPECT_EQ(game->arena->get_map_width(), 32);
-  EXPECT_EQ(game->arena->get_map_height(), 16);
+  EXPECT_EQ(game->get_arena()->get_map_width(), 32);
+  EXPECT_EQ(game->get_arena()->get_map_height(), 16);
   ASSERT_NE(game->get_node(qv::Loader::CURTAIN_PATH), nullptr) << "the match loads behind its curtain";
   ASSERT_TRUE(until([&] { return game->LOADED && !game->has_node("Loader"); }, 20000));
   ASSERT_TRUE(until([&] { return !game->has_node(qv::Loader::CURTAIN_PATH); }, 120)) << "the curtain opened";

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "game/foundation/qvio.h"
+#include "game/generation/qvio_saves.h"
 #include "game/ui/curtain_control.h"
 #include "game/match/game.h"
 #include "game/generation/save_game.h"
@@ -212,7 +213,7 @@ TEST_F(GameMenuTest, TheSaveWindowWritesTheRunningMatch) {
   ASSERT_NE(saves, nullptr);
   ASSERT_NE(saves->saver, nullptr) << "the window writes through the menu's match";
   ASSERT_EQ(saves->saver->save_game("first.qvsav"), platform::OK);
-  auto header = qv::QVIO::load_header("first.qvsav");
+  auto header = qv::QVIOSaves::load_header("first.qvsav");
   ASSERT_NE(header, nullptr);
   EXPECT_EQ(header->get_error(), platform::OK);
   EXPECT_EQ(header->mapWidth, 12);

@@ -87,8 +87,8 @@ TEST_F(LoadFromMenu, ASavedGameIsRebuiltBehindTheCurtain) {
   ASSERT_TRUE(until([&] { return w.tree.get_root()->get_node_as<qv::Game>("Game") != nullptr; }, 600));
   auto* game = w.tree.get_root()->get_node_as<qv::Game>("Game");
   ASSERT_TRUE(until([&] { return game->LOADED && !game->has_node("Loader"); }, 20000));
-  EXPECT_EQ(game->arena->get_map_width(), 12) << "the saved board, not a generated one";
-  EXPECT_EQ(game->arena->get_map_height(), 8);
+  EXPECT_EQ(game->get_arena()->get_map_width(), 12) << "the saved board, not a generated one";
+  EXPECT_EQ(game->get_arena()->get_map_height(), 8);
   ASSERT_EQ(game->get_players().size(), 2u);
   EXPECT_EQ(game->get_player(0)->get_all_units().size(), 2u);
   qv::finish_match_threads(*game);
@@ -145,10 +145,10 @@ TEST_F(LoadFromMenu, ALoadedGameKeepsItsViewAndNamesItsQueuedItems) {
     const int mode = std::clamp(c.view.zoomToAttacks, 0, 2);
     EXPECT_EQ(hud->infoView->cameraZoomToggle->is_toggled(), mode != 0);
     EXPECT_EQ(hud->infoView->cameraZoomToggle->is_triggled(), mode == 2);
-    EXPECT_EQ(view->mouse->get_hovered_tile(), game->arena->world_to_tile(c.view.camLoc));
+    EXPECT_EQ(view->mouse->get_hovered_tile(), game->get_arena()->world_to_tile(c.view.camLoc));
     EXPECT_EQ(view->mouse->get_selected_tile(), nullptr);
 
-    auto* station = dynamic_cast<qv::CommandStation*>(game->arena->get_tile(2, 2)->get_unit());
+    auto* station = dynamic_cast<qv::CommandStation*>(game->get_arena()->get_tile(2, 2)->get_unit());
     ASSERT_NE(station, nullptr);
     ASSERT_EQ(station->buildQueue.size(), 1u);
     const std::string shown = platform::tr("unit_name_nighthawk");

@@ -80,7 +80,7 @@ TEST_F(TerritoryFlowTest, DestroyedStationHandsItsSharedTilesToTheNextCollector)
   EXPECT_EQ(second.incomeOre, 2);
   EXPECT_EQ(match.player(1).incomeOre, 2);
   EXPECT_GT(second.get_actual_collected_tiles().size(), secondBefore);
-  for (const auto& t : match.game->arena->get_arena())
+  for (const auto& t : match.game->get_arena()->get_arena())
     for (const auto& c : t->get_collectors()) EXPECT_NE(c.station, &first);
   // The loser's boundary leaves the board at once; the winner's grows on the worker.
   EXPECT_FALSE(match.player(0).territoryShown);
@@ -207,7 +207,7 @@ TEST(TerritoryWorkerTest, MatchLeftWhileTheWorkerIsBusy) {
     SCOPED_TRACE(round);
     auto match = std::make_unique<MatchFixture>(64, 64, 2);
     Tiles all;
-    for (const auto& t : match->game->arena->get_arena()) all.push_back(t.get());
+    for (const auto& t : match->game->get_arena()->get_arena()) all.push_back(t.get());
     std::vector<std::shared_ptr<qv::TerritoryCurveTrac>> records;
     for (int i = 0; i < 3; ++i) records.push_back(std::make_shared<qv::TerritoryCurveTrac>(all));
     auto cancelled = [](qv::TerritoryCurveTrac& record) {

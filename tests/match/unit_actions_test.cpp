@@ -106,7 +106,7 @@ TEST(UnitMoveTest, MoveStopsBeforeAHiddenEnemyAndGetsANewCurve) {
   // The sight from the start tile went when the move ended: the faction's counts are those of
   // its two units where they stand.
   std::size_t counts = 0;
-  for (const auto& t : match.game->arena->get_arena()) counts += static_cast<std::size_t>(t->get_unit_vis(0));
+  for (const auto& t : match.game->get_arena()->get_arena()) counts += static_cast<std::size_t>(t->get_unit_vis(0));
   EXPECT_EQ(counts, mover.get_visible_range().size() + blocker.get_visible_range().size());
 }
 
@@ -591,7 +591,7 @@ TEST(UnitMoveTest, TerritorySafeRangeLeavesOutWhatKnownStationsStrike) {
   // Out of sight and unknown, the station does not count.
   auto& hidden = match.tile(3, 6);
   ASSERT_TRUE(hidden.is_collected());
-  for (const auto& t : match.game->arena->get_arena()) t->set_unit_vis(1, 0);
+  for (const auto& t : match.game->get_arena()->get_arena()) t->set_unit_vis(1, 0);
   EXPECT_EQ(cargo.get_territory_safe_movement_range().size(), range.size());
 }
 

@@ -168,10 +168,10 @@ std::string ref_name(const qv::UnitRef& ref, const UnitNames& names) {
 std::string match_fingerprint(const qv::Game& game, bool withCounts) {
   std::ostringstream out;
   const UnitNames names(game);
-  const qv::Arena& arena = *game.arena;
+  const qv::Arena& arena = *game.get_arena();
   const int P = static_cast<int>(game.get_players().size());
   out << "match " << game.thisPlayer << " " << game.playerTurn << " " << game.allVis << game.noFog << game.alliedAI
-      << " seed " << game.rseed << " board " << arena.get_map_width() << "x" << arena.get_map_height() << " "
+      << " seed " << game.get_rseed() << " board " << arena.get_map_width() << "x" << arena.get_map_height() << " "
       << arena.get_color_int_scheme1() << "/" << arena.get_color_int_scheme2() << "\n";
   for (const auto& owned : arena.get_arena()) {
     const qv::QVTile& t = *owned;

@@ -28,7 +28,7 @@ class AiMatchFixture {
   qv::Game* game = nullptr;
 
   qv::Player& player(int num) const { return *game->get_player(num); }
-  qv::QVTile& tile(int x, int y) const { return *game->arena->get_tile(x, y); }
+  qv::QVTile& tile(int x, int y) const { return *game->get_arena()->get_tile(x, y); }
   // A unit of the type for the faction on tile (x, y), on the board at once.
   qv::Unit& place(int playerNum, int type, int x, int y);
 };

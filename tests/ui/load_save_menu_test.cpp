@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "game/foundation/qvio.h"
+#include "game/generation/qvio_saves.h"
 #include "game/generation/save_game.h"
 #include "game/ui/curtain_control.h"
 #include "game/hud/game_menu.h"
@@ -35,7 +36,7 @@ struct Saver : qv::GameSaver {
       view.previewHeight = 1;
       view.previewRGB = {255, 0, 0, 0, 0, 255};
     }
-    return qv::QVIO::save_file(*game, fileName, view);
+    return qv::QVIOSaves::save_file(*game, fileName, view);
   }
 };
 

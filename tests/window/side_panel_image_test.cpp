@@ -18,7 +18,7 @@
 #include "game/hud/match_scene.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
-#include "game/foundation/qvio.h"
+#include "game/generation/qvio_saves.h"
 #include "game/generation/save_game.h"
 #include "game/hud/build_window.h"
 #include "game/hud/game_menu.h"
@@ -181,7 +181,7 @@ TEST_F(SidePanelOnScreen, AnInGameSaveCarriesTheMinimapsPictureIntoTheLoadMenu) 
     int w = 0;
     int h = 0;
     const std::vector<std::uint8_t> shown = hud_->infoView->mapDisplay->picture_rgb(w, h);
-    std::unique_ptr<qv::SavedGame> header = qv::QVIO::load_header("Preview.qvsav");
+    std::unique_ptr<qv::SavedGame> header = qv::QVIOSaves::load_header("Preview.qvsav");
     ASSERT_EQ(header->get_error(), platform::OK);
     EXPECT_EQ(header->previewWidth, w);
     EXPECT_EQ(header->previewHeight, h);

@@ -412,7 +412,7 @@ void AI_Skirmish::repair_candidate(const std::shared_ptr<AI_Task>& task, std::ve
 }
 
 void AI_Skirmish::explore_tasks(std::vector<std::shared_ptr<AI_Task>>& tasks) {
-  Arena* arena = player->game ? player->game->arena : nullptr;
+  Arena* arena = player->game ? player->game->get_arena() : nullptr;
   if (!arena) return;
   const std::vector<QVTile*>& area = get_available_cargo_travel_tiles();
   if (cancelled_) return;
@@ -440,7 +440,7 @@ void AI_Skirmish::explore_tasks(std::vector<std::shared_ptr<AI_Task>>& tasks) {
 
 double AI_Skirmish::search_for_station_areas(std::vector<std::shared_ptr<PossibleStationArea>>& stationAreas) {
   stationAreas.clear();
-  Arena* arena = player->game ? player->game->arena : nullptr;
+  Arena* arena = player->game ? player->game->get_arena() : nullptr;
   if (!arena) return 0.0;
   const int num = player->get_player_number();
   const int width = arena->get_map_width();
@@ -478,11 +478,11 @@ const std::vector<QVTile*>& AI_Skirmish::get_available_cargo_travel_tiles() {
     return *availableArena;
   std::vector<QVTile*> area;
   Game* game = player->game;
-  if (!game || !game->arena) {
+  if (!game || !game->get_arena()) {
     availableArena = std::move(area);
     return *availableArena;
   }
-  Arena& arena = *game->arena;
+  Arena& arena = *game->get_arena();
   const int height = arena.get_map_height();
   std::vector<char> removed(static_cast<std::size_t>(arena.get_map_width() * height), 0);
   auto mark = [&](const QVTile* t) { removed[static_cast<std::size_t>(t->x * height + t->y)] = 1; };

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,12 +12,9 @@
 
 namespace qv {
 
-class Game;
-class SavedGame;
-struct SaveView;
-
-// Where the game keeps its files, and the entry points that open and delete them. A class of
-// operations without instances.
+// Where the game keeps its files, and the entry points that open and delete them (saving and
+// opening a saved game itself is QVIOSaves', generation/qvio_saves.h). A class of operations without
+// instances.
 class QVIO {
  public:
   QVIO() = delete;
@@ -75,19 +71,6 @@ class QVIO {
   static bool save_exists(std::string_view filename);
   // Opens a saved game in the save folder for reading or writing.
   static platform::Error open_save(std::string_view filename, platform::File::Mode mode, platform::File& out);
-  // The three saved-game entry points below make a `SavedGame` of the generation layer and are
-  // defined beside it (generation/qvio_saves.cpp): foundation declares them, only code that links
-  // quenvar_generation or a layer above it calls them.
-  //
-  // Writes the match to a saved game in the save folder. The previous file of that name stays whole
-  // unless the whole new file was written. Returns the first error on the way, OK when none.
-  static platform::Error save_file(const Game& game, std::string_view filename, const SaveView& view);
-  // A saved game in the save folder with its header read (the load menu's preview), whatever the
-  // outcome: the caller checks get_error() and closes it.
-  static std::unique_ptr<SavedGame> load_header(std::string_view filename);
-  // A saved game in the save folder read whole, whatever the outcome: the caller checks get_error(),
-  // takes loadedGame and closes it.
-  static std::shared_ptr<SavedGame> load_file(std::string_view filename);
   // Removes a saved game from the save folder: ERR_FILE_CANT_OPEN when the folder does not open,
   // else the result of removing (ERR_FILE_NOT_FOUND when there is no such file).
   static platform::Error delete_save(std::string_view filename);

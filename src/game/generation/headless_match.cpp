@@ -282,7 +282,7 @@ HeadlessResult run_headless_match(const HeadlessSettings& s, const std::function
     list.push_back(std::move(ai));
   }
   game.set_players(std::move(list));
-  const std::vector<QVTile*> starts = start_tiles(*game.arena, players, game.random);
+  const std::vector<QVTile*> starts = start_tiles(*game.get_arena(), players, game.random);
   for (int i = 0; i < players; ++i) {
     Player& p = *game.get_player(i);
     QVTile* home = starts[static_cast<std::size_t>(i)];

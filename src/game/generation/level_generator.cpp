@@ -43,7 +43,7 @@ LevelGenerator::LevelGenerator(Game& g, const NewMatchSettings& settings, int wi
     : WIDTH(std::max(width, 1)),
       HEIGHT(std::max(height, 1)),
       game(g),
-      arena(*g.arena),
+      arena(*g.get_arena()),
       colorInt1(color1),
       colorInt2(color2),
       numPlayers(std::clamp(players, 2, MAX_FACTIONS)),

@@ -56,7 +56,7 @@ class LevelGenerator {
     int score() const { return ore + std::min(2 * energy, 8); }
   };
 
-  // The game's board (game.arena) must exist. A seed of none draws a fresh one below 9652877.
+  // The game's board (get_arena() of the game) must exist. A seed of none draws a fresh one below 9652877.
   // numPlayers is kept within 2..7 and thisPlayer within the factions.
   LevelGenerator(Game& game, const NewMatchSettings& settings, int width, int height, int colorInt1, int colorInt2,
                  int numPlayers, int thisPlayer, int playerColor, std::optional<unsigned> rseed = std::nullopt);

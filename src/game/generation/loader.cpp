@@ -41,7 +41,7 @@ void Loader::_enter_tree() {
   if (started_) return;
   started_ = true;
   game = dynamic_cast<Game*>(get_parent());
-  if (!game || !game->arena) {
+  if (!game || !game->get_arena()) {
     platform::log_line("Loader: no match root with a board to load into");
     set_process(false);
     return;
@@ -63,7 +63,7 @@ void Loader::_enter_tree() {
     set_process(false);
     return;
   }
-  game->rseed = loader->rseed;
+  game->seed_random(loader->rseed);
   loadStep = loader->loadStep;
   sectionPerc = loader->totalSteps > 0.0 ? 1.0 / loader->totalSteps : 1.0;
   bar_ = sectionPerc * 100.0;

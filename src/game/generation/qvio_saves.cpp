@@ -1,4 +1,4 @@
-#include "game/foundation/qvio.h"
+#include "game/generation/qvio_saves.h"
 
 #include <filesystem>
 #include <memory>
@@ -6,14 +6,11 @@
 
 #include "game/generation/save_game.h"
 
-// The saved-game entry points of QVIO: they make a SavedGame, so they live beside it and only code
-// that links the generation layer calls them. The rest of QVIO (the file locations) is foundation.
-
 namespace qv {
 
-platform::Error QVIO::save_file(const Game& game, std::string_view filename, const SaveView& view) {
+platform::Error QVIOSaves::save_file(const Game& game, std::string_view filename, const SaveView& view) {
   std::filesystem::path path;
-  if (const platform::Error checked = save_path(filename, path); checked != platform::OK) return checked;
+  if (const platform::Error checked = QVIO::save_path(filename, path); checked != platform::OK) return checked;
   SavedGame saved(path, platform::File::WRITE);
   if (const platform::Error opened = saved.get_error(); opened != platform::OK) return opened;
   const platform::Error written = saved.save(game, view);
@@ -35,13 +32,13 @@ std::unique_ptr<SavedGame> open_saved_game(std::string_view filename) {
 
 }  // namespace
 
-std::unique_ptr<SavedGame> QVIO::load_header(std::string_view filename) {
+std::unique_ptr<SavedGame> QVIOSaves::load_header(std::string_view filename) {
   std::unique_ptr<SavedGame> saved = open_saved_game(filename);
   saved->load_header();
   return saved;
 }
 
-std::shared_ptr<SavedGame> QVIO::load_file(std::string_view filename) {
+std::shared_ptr<SavedGame> QVIOSaves::load_file(std::string_view filename) {
   std::shared_ptr<SavedGame> saved = open_saved_game(filename);
   saved->load_game();
   return saved;

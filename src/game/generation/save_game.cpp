@@ -244,14 +244,14 @@ platform::Error SavedGame::save(const Game& game, const SaveView& view) {
   // Nothing to save without a board, and a computer faction's memory cannot be read while its
   // planner works on it.
   const bool planning = std::any_of(players.begin(), players.end(), [](const Player* p) { return p->planner_running(); });
-  if (file.get_mode() != platform::File::WRITE || !game.arena || players.empty() || planning) {
+  if (file.get_mode() != platform::File::WRITE || !game.get_arena() || players.empty() || planning) {
     error = platform::ERR_INVALID_PARAMETER;
     return error;
   }
   SaveContext c(game, view, file);
   const WrittenHeader header = write_header(c);
   const std::vector<RecordWriter::Slot> blocks = write_body(c, header.size);
-  for (const auto& tile : game.arena->get_arena()) write_tile(c, *tile);
+  for (const auto& tile : game.get_arena()->get_arena()) write_tile(c, *tile);
   write_turn_stations(c);
   for (int i = 0; i < c.P; ++i) write_block(c, i, blocks[static_cast<std::size_t>(i)]);
   c.out.fill_here(header.length);
@@ -321,7 +321,7 @@ WrittenHeader write_header(SaveContext& c) {
   namespace h = sf::header;
   const SaveView& view = c.view;
   const Game& game = c.game;
-  const Arena& arena = *game.arena;
+  const Arena& arena = *game.get_arena();
   RecordWriter& out = c.out;
   const std::uint64_t pixels = view.previewRGB.size();
   // A picture whose size the header cannot hold is saved as none too.
@@ -426,7 +426,7 @@ std::vector<RecordWriter::Slot> write_body(SaveContext& c, std::uint64_t headerS
   const SaveView& view = c.view;
   out.begin();
   out.put(b::TILES, static_cast<std::int64_t>(headerSize + b::size(static_cast<std::uint64_t>(c.P))));
-  out.put(b::SEED, c.game.rseed);
+  out.put(b::SEED, c.game.get_rseed());
   out.put_flag(b::GRID_VISIBLE, view.gridVisible);
   out.put_flag(b::QUICK_INFO_VISIBLE, view.quickInfoVisible);
   out.put(b::ZOOM_TO_ATTACKS, view.zoomToAttacks);

@@ -7,7 +7,7 @@
 #include "game/board/grid_control.h"
 #include "game/foundation/music.h"
 #include "game/foundation/opts.h"
-#include "game/foundation/qvio.h"
+#include "game/generation/qvio_saves.h"
 #include "game/generation/save_game.h"
 #include "game/ui/curtain_control.h"
 #include "game/hud/hud.h"
@@ -117,7 +117,7 @@ platform::Error InGameMenu::MatchSaver::save_game(const std::string& fileName) {
   // The preview in the header is the minimap's picture.
   if (const HUD* h = menu_->hud(); h && h->infoView && h->infoView->mapDisplay)
     view.previewRGB = h->infoView->mapDisplay->picture_rgb(view.previewWidth, view.previewHeight);
-  return QVIO::save_file(*match, fileName, view);
+  return QVIOSaves::save_file(*match, fileName, view);
 }
 
 void InGameMenu::_saveload(bool pressed) { window_button(button_saveload, button_options, pressed, SCENE_LOAD_SAVE); }

@@ -1,9 +1,9 @@
 #include "game/hud/game_scenes.h"
 
 #include "game/hud/match_scene.h"
-#include "game/foundation/qvio.h"
 #include "game/foundation/scene_loader.h"
 #include "game/generation/loader.h"
+#include "game/generation/qvio_saves.h"
 #include "game/generation/save_game.h"
 #include "game/generation/save_loader.h"
 #include "game/ui/curtain_control.h"
@@ -17,7 +17,7 @@ void register_game_scenes(platform::SceneTree& tree, Opts& settings, std::option
   Opts* opts = &settings;
   // A saved game replaces the new match's loading driver by one that rebuilds the save.
   SceneLoader::ensure(tree).saveReader = [opts](const std::string& fileName, platform::Node& scene) {
-    std::shared_ptr<SavedGame> saved = QVIO::load_file(fileName);
+    std::shared_ptr<SavedGame> saved = QVIOSaves::load_file(fileName);
     if (!saved) return platform::FAILED;
     const platform::Error read = saved->get_error();
     saved->close();

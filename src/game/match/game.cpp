@@ -60,7 +60,7 @@ void Game::take_settings() {
 }
 
 void Game::seed_random(unsigned seed) {
-  rseed = seed;
+  rseed_ = seed;
   random.seed(seed);
   cosmeticRandom.seed(seed);
 }
@@ -68,8 +68,7 @@ void Game::seed_random(unsigned seed) {
 void Game::set_arena(std::unique_ptr<Arena> board) {
   if (arenaOwned_ || !board) return;
   arenaOwned_ = std::move(board);
-  arena = arenaOwned_.get();
-  for (const auto& tile : arena->get_arena()) tile->set_hooks(this);
+  for (const auto& tile : arenaOwned_->get_arena()) tile->set_hooks(this);
 }
 
 void Game::game_loaded() { LOADED = true; }
@@ -226,10 +225,10 @@ void Game::spawn_mpa_strength_effects(QVTile& tile) {
 void Game::keep_until_frame_end(std::unique_ptr<platform::Node> node) { endOfFrame_.push_back(std::move(node)); }
 
 void Game::update_fog(QVTile& tile) {
-  if (arena == nullptr) return;
+  if (get_arena() == nullptr) return;
   // The board finds its mask when it enters the tree; a board outside the tree looks it up here.
-  platform::Node* node = arena->get_fog_control();
-  if (node == nullptr) node = arena->get_node("FogControl");
+  platform::Node* node = get_arena()->get_fog_control();
+  if (node == nullptr) node = get_arena()->get_node("FogControl");
   if (auto* fog = dynamic_cast<FogMaskUpdater*>(node)) fog->update(tile);
 }
 

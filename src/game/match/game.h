@@ -39,10 +39,8 @@ class Game : public platform::Node, public TileHooks {
   ~Game() override;
 
   TerritoryGenerator TERRITORY_GEN;
-  Arena* arena = nullptr;
   bool LOADED = false;
   bool FIN = false;
-  unsigned rseed = 0;
   int thisPlayer = 0;
   int playerTurn = 0;
   int finishingTurn = -1;
@@ -58,7 +56,7 @@ class Game : public platform::Node, public TileHooks {
   bool alliedAI = false;
   int asteroidAmount = 2;
 
-  // The match source, seeded with rseed: every draw that changes the match (tile defence, unit
+  // The match source, seeded with the match seed (seed_random): every draw that changes the match (tile defence, unit
   // headings, handles). The cosmetic source: draws that only change what is seen or heard, so that
   // a match replays from its seed whatever the frame rate.
   platform::Random random;
@@ -97,12 +95,15 @@ class Game : public platform::Node, public TileHooks {
   // outlive the match's frames; none stops following.
   void follow_settings(const Opts* settings);
 
-  // Sets rseed and restarts both random sources from it (the loader calls it with the map's seed).
+  // Sets the match seed and restarts both random sources from it (the loader calls it with the
+  // map's seed). The saved game keeps the seed.
   void seed_random(unsigned seed);
+  unsigned get_rseed() const { return rseed_; }
 
-  // The board: the root owns it. Its tiles report sight changes to this root.
+  // The board: the root owns it. Its tiles report sight changes to this root. Only the first board
+  // is kept; none until one is set.
   void set_arena(std::unique_ptr<Arena> board);
-  Arena* get_arena() const { return arena; }
+  Arena* get_arena() const { return arenaOwned_.get(); }
 
   // The end of loading (group "notify_finish_load", which the root joins when it is made; the
   // loading driver calls it there).
@@ -164,6 +165,7 @@ class Game : public platform::Node, public TileHooks {
   std::shared_ptr<AnalysisHooks> analysis_;
   const Opts* settings_ = nullptr;
   std::unique_ptr<Arena> arenaOwned_;
+  unsigned rseed_ = 0;
   std::vector<Player*> players_;
   bool playersSet_ = false;
   AnalysisState analysisState_ = AnalysisState::None;

@@ -4,6 +4,7 @@
 
 #include "game/foundation/qv.h"
 #include "game/foundation/qvio.h"
+#include "game/generation/qvio_saves.h"
 #include "game/generation/save_game.h"
 #include "game/ui/curtain_control.h"
 #include "game/ui/hud_pictures.h"
@@ -101,7 +102,7 @@ void LoadSaveMenu::_on_filelist_item_selected(int index) {
   selected_file_index = index;
   const std::string& item = list_files->get_item_text(index);
   if (edit_filename) edit_filename->set_text(item);
-  std::unique_ptr<SavedGame> save = QVIO::load_header(fileNames_[static_cast<std::size_t>(index)]);
+  std::unique_ptr<SavedGame> save = QVIOSaves::load_header(fileNames_[static_cast<std::size_t>(index)]);
   const platform::Error err = save ? save->get_error() : platform::ERR_FILE_CANT_OPEN;
   if (save) save->close();
   if (err != platform::OK || !save) {

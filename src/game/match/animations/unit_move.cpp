@@ -97,8 +97,8 @@ bool unit_move::update(double delta) {
   const glm::vec3 step = next - mover->position;
   if (step.x * step.x + step.z * step.z > 1e-8f) mover->set_yaw(std::atan2(step.x, step.z));
   mover->position = next;
-  if (game && !hidden && !mover->is_local() && game->arena) {
-    const QVTile* under = game->arena->world_to_tile(next);
+  if (game && !hidden && !mover->is_local() && game->get_arena()) {
+    const QVTile* under = game->get_arena()->world_to_tile(next);
     game->quick_info_hooks().quick_info_show(*mover, under && under->is_visible(game->thisPlayer));
   }
   return false;
