@@ -53,18 +53,20 @@ struct MixedSound {
   std::vector<std::int16_t> right;
   int rate = 44100;
 
-  std::size_t frames() const { return left.size(); }
+  // Frames heard in both ears (a torn last frame counts in neither).
+  std::size_t frames() const { return std::min(left.size(), right.size()); }
   // The loudest sample of either ear in [from, to) (frames).
   int peak(std::size_t from = 0, std::size_t to = SIZE_MAX) const {
     int loudest = 0;
-    for (std::size_t i = from; i < std::min(to, left.size()); ++i) {
+    const std::size_t end = std::min(to, frames());
+    for (std::size_t i = from; i < end; ++i) {
       loudest = std::max({loudest, std::abs(int{left[i]}), std::abs(int{right[i]})});
     }
     return loudest;
   }
   // The root mean square of both ears in [from, to) (frames), in sample units.
   double rms(std::size_t from, std::size_t to) const {
-    to = std::min(to, left.size());
+    to = std::min(to, frames());
     if (from >= to) return 0.0;
     double sum = 0.0;
     for (std::size_t i = from; i < to; ++i) sum += double(left[i]) * left[i] + double(right[i]) * right[i];

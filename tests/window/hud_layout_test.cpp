@@ -89,7 +89,7 @@ TEST_P(HudLayout, NoTwoPanelsOverlap) {
   const auto [w, h] = Opts::MAP_SIZES[static_cast<std::size_t>(mapSize)];
   qvtest::HudScreen s(w, h, screen, 2, large ? Opts::THEME_LIGHT : Opts::THEME_DARK);
   qv::HUD& hud = *s.hud;
-  const std::string shot = "_" + std::to_string(mapSize) + "_" + std::to_string(screen.x);
+  const std::string shot = std::string(1, '_').append(std::to_string(mapSize)).append("_").append(std::to_string(screen.x));
 
   // A station of the local faction with a ship beside it, and an enemy in reach.
   auto& station = static_cast<qv::CommandStation&>(s.match.place(0, QV::UNIT_COMMAND_STATION, 8, 8));

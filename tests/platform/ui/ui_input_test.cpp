@@ -128,24 +128,24 @@ TEST(UiInput, AClickCountsOnlyWhenReleasedOverAnEnabledVisibleButton) {
 
 TEST(UiInput, HigherZAndLaterLayersTakeThePointerFirst) {
   InputWorld w;
-  std::string last;
+  char last = 0;  // the button pressed last
   auto* a = w.make_button(w.tree.get_root(), "A", {{0.0f, 0.0f}, {100.0f, 100.0f}});
   auto* b = w.make_button(w.tree.get_root(), "B", {{0.0f, 0.0f}, {100.0f, 100.0f}});
-  a->pressed.connect([&] { last = "A"; });
-  b->pressed.connect([&] { last = "B"; });
+  a->pressed.connect([&] { last = 'A'; });
+  b->pressed.connect([&] { last = 'B'; });
   w.click({50.0f, 50.0f});
-  EXPECT_EQ(last, "B") << "later sibling is on top";
+  EXPECT_EQ(last, 'B') << "later sibling is on top";
   a->set_z_index(1);
   w.click({50.0f, 50.0f});
-  EXPECT_EQ(last, "A");
+  EXPECT_EQ(last, 'A');
 
   auto* layer = w.add(std::make_unique<UiLayer>("Top", 5));
   auto* c = w.make_button(layer, "C", {{0.0f, 0.0f}, {100.0f, 100.0f}});
-  c->pressed.connect([&] { last = "C"; });
+  c->pressed.connect([&] { last = 'C'; });
   auto* low = w.add(std::make_unique<UiLayer>("Low", -1));
-  w.make_button(low, "D", {{0.0f, 0.0f}, {100.0f, 100.0f}})->pressed.connect([&] { last = "D"; });
+  w.make_button(low, "D", {{0.0f, 0.0f}, {100.0f, 100.0f}})->pressed.connect([&] { last = 'D'; });
   w.click({50.0f, 50.0f});
-  EXPECT_EQ(last, "C");
+  EXPECT_EQ(last, 'C');
 
   const auto& drawn = w.draw();
   std::vector<std::string> order;
