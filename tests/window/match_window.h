@@ -22,6 +22,7 @@
 #include "game/foundation/qv.h"
 #include "game/foundation/qvio.h"
 #include "game/match/turn_snapshot.h"
+#include "game/match/command_station.h"
 #include "game/match/game.h"
 #include "game/match/player.h"
 #include "game/match/unit_models.h"
@@ -127,6 +128,21 @@ class MatchWindow : public DataHomeTest {
       run_frames(1);
     }
     return game_->debrief_launched();
+  }
+
+  // A command station of the local faction on the first free tile beside its first unit, or none
+  // when that unit is hemmed in.
+  qv::CommandStation* add_local_station_beside_start() {
+    qv::Player& local = *game_->get_player(game_->thisPlayer);
+    qv::QVTile* site = nullptr;
+    for (qv::QVTile* t : local.get_units().front()->get_tile()->get_surrounding())
+      if (!t->is_occupied() && site == nullptr) site = t;
+    if (site == nullptr) return nullptr;
+    std::unique_ptr<qv::Unit> made = qv::make_unit(qv::QV::UNIT_COMMAND_STATION, game_);
+    auto* station = static_cast<qv::CommandStation*>(made.get());
+    station->place_on(*site);
+    local.add_unit(std::move(made));
+    return station;
   }
 
   // From high above the middle of the board, so that many tiles are on screen.

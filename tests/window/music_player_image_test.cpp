@@ -145,15 +145,8 @@ TEST_F(MusicPlayerOnScreen, OpensUnderTheSidePanelReadableAndOpaqueInBothThemesA
 // matrix wipe and its emblem in the theme's colours ("build_window_light.png",
 // "build_window_change.png", "build_window_dark.png").
 TEST_F(MusicPlayerOnScreen, TheBuildWindowChangesItsStatisticsAndEmblemInBothThemes) {
-  qv::Player& local = *game_->get_player(game_->thisPlayer);
-  qv::QVTile* site = nullptr;
-  for (qv::QVTile* t : local.get_units().front()->get_tile()->get_surrounding())
-    if (!t->is_occupied() && site == nullptr) site = t;
-  ASSERT_NE(site, nullptr);
-  std::unique_ptr<qv::Unit> made = qv::make_unit(qv::QV::UNIT_COMMAND_STATION, game_);
-  auto* station = static_cast<qv::CommandStation*>(made.get());
-  station->place_on(*site);
-  local.add_unit(std::move(made));
+  qv::CommandStation* station = add_local_station_beside_start();
+  ASSERT_NE(station, nullptr);
   station->incomeOre = 9;
   station->incomeEnergy = 2;
   hud_->launch_build_menu(station);

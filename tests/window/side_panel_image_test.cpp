@@ -81,16 +81,10 @@ TEST_F(SidePanelOnScreen, ThePanelShowsTheMinimapOfTheExploredBoardAndTheBuildWi
   EXPECT_LE(whole.position.x + whole.size.x, float(W));
 
   // A station of the local faction beside its start units.
-  qv::Player& local = *game_->get_player(game_->thisPlayer);
-  qv::QVTile* site = nullptr;
-  for (qv::QVTile* t : local.get_units().front()->get_tile()->get_surrounding())
-    if (!t->is_occupied() && site == nullptr) site = t;
-  ASSERT_NE(site, nullptr);
-  std::unique_ptr<qv::Unit> made = qv::make_unit(qv::QV::UNIT_COMMAND_STATION, game_);
-  auto* station = static_cast<qv::CommandStation*>(made.get());
-  station->calcBoundaries = true;
-  station->place_on(*site);
-  local.add_unit(std::move(made));
+  qv::CommandStation* station = add_local_station_beside_start();
+  ASSERT_NE(station, nullptr);
+  const qv::Player& local = *game_->get_player(game_->thisPlayer);
+  qv::QVTile* site = station->get_tile();
   run(10);
   shot = frame();
   
