@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -523,6 +525,79 @@ TEST(DustClouds, TheReachOfTheLightIsMarkedInTheImageAlpha) {
       }
     }
   }
+}
+
+// The light is worked out only where the camera sees the plane. A plane of 100 x 50 world units
+// under a target of 200 x 100 texels (2 texels a unit), seen through a 160 x 120 view.
+TEST(DustClouds, TheLightIsWorkedOutOnlyWhereTheCameraSeesThePlane) {
+  const glm::vec2 viewport(160.0f, 120.0f);
+  const glm::vec2 size(100.0f, 50.0f);
+  const glm::ivec2 target(200, 100);
+  auto looking = [](glm::vec3 eye, glm::vec3 at) {
+    platform::Camera3D camera;
+    camera.fov = 60.0f;
+    camera.look_at(eye, at, {0.0f, 0.0f, -1.0f});
+    return camera;
+  };
+  // Straight down from 10 units over (50, 25): the view reaches tan(30 degrees) * 10 = 5.77 units
+  // up and down and 4 / 3 of it sideways.
+  const float half = 10.0f * std::tan(glm::radians(30.0f));
+  std::optional<platform::Rect2> area =
+      CloudControl::area_in_view(looking({50, 10, 25}, {50, 0, 25}), viewport, glm::mat4(1.0f), size, target, 2);
+  ASSERT_TRUE(area.has_value());
+  EXPECT_NEAR(area->position.x, std::floor((50.0f - half * 4.0f / 3.0f) * 2.0f) - 2.0f, 1.0f);
+  EXPECT_NEAR(area->end().x, std::ceil((50.0f + half * 4.0f / 3.0f) * 2.0f) + 2.0f, 1.0f);
+  EXPECT_NEAR(area->position.y, std::floor((25.0f - half) * 2.0f) - 2.0f, 1.0f);
+  EXPECT_NEAR(area->end().y, std::ceil((25.0f + half) * 2.0f) + 2.0f, 1.0f);
+  EXPECT_LT(area->size.x * area->size.y, 0.1f * 200.0f * 100.0f);
+
+  // The plane moved by its transform: the same view falls on other texels.
+  area = CloudControl::area_in_view(looking({50, 10, 25}, {50, 0, 25}), viewport,
+                                    glm::translate(glm::mat4(1.0f), {-20.0f, 0.0f, 0.0f}), size, target, 2);
+  ASSERT_TRUE(area.has_value());
+  EXPECT_NEAR(area->position.x, std::floor((70.0f - half * 4.0f / 3.0f) * 2.0f) - 2.0f, 1.0f);
+
+  // High above: the whole plane, clipped to the target.
+  area = CloudControl::area_in_view(looking({50, 400, 25}, {50, 0, 25}), viewport, glm::mat4(1.0f), size, target, 2);
+  ASSERT_TRUE(area.has_value());
+  EXPECT_EQ(area->position, glm::vec2(0.0f));
+  EXPECT_EQ(area->size, glm::vec2(200.0f, 100.0f));
+
+  // Off the plane: nothing to work out.
+  area = CloudControl::area_in_view(looking({500, 10, 25}, {500, 0, 25}), viewport, glm::mat4(1.0f), size, target, 2);
+  ASSERT_TRUE(area.has_value());
+  EXPECT_EQ(area->size.x * area->size.y, 0.0f);
+
+  // Looking along the plane, the top of the view never meets it: all of it may show.
+  EXPECT_FALSE(CloudControl::area_in_view(looking({50, 2, 60}, {50, 1.5f, 0}), viewport, glm::mat4(1.0f), size,
+                                          target, 2)
+                   .has_value());
+}
+
+// The board's camera for the frame sets the part of the light's target worked out: the texels
+// under the tile in view, the plane's margin and placement counted.
+TEST(DustClouds, TheFramesCameraSetsThePartOfTheLightInView) {
+  CloudMatch f(12, 10, mixed_terrain, Opts::QUALITY_HIGH);
+  f.build();
+  ASSERT_TRUE(f.clouds->lightTarget);
+  EXPECT_FALSE(f.clouds->lightTarget->materialArea.has_value()) << "all of it until a camera is known";
+  const qv::QVTile* tile = f.match.game->get_arena()->get_tile(5, 5);
+  ASSERT_NE(tile, nullptr);
+  const glm::vec3 at = tile->get_world_loc_3d();
+  platform::Camera3D camera;
+  camera.look_at(at + glm::vec3(0.0f, 20.0f, 0.0f), at, {0.0f, 0.0f, -1.0f});
+  f.clouds->frame_view(camera, {160.0f, 120.0f});
+  const std::optional<platform::Rect2>& area = f.clouds->lightTarget->materialArea;
+  ASSERT_TRUE(area.has_value());
+  // The tile's texel: its place on the plane (which starts `padding` tiles before the board).
+  const CloudPlane& plane = *f.clouds->plane;
+  const glm::vec2 uv = plane_uv(plane, {at.x, at.z});
+  const glm::vec2 texel = uv * glm::vec2(f.clouds->lightTarget->get_width(), f.clouds->lightTarget->get_height());
+  EXPECT_GT(texel.x, area->position.x);
+  EXPECT_LT(texel.x, area->end().x);
+  EXPECT_GT(texel.y, area->position.y);
+  EXPECT_LT(texel.y, area->end().y);
+  EXPECT_LT(area->size.x, 0.5f * static_cast<float>(f.clouds->lightTarget->get_width()));
 }
 
 }  // namespace

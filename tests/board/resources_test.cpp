@@ -7,6 +7,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "game/board/asteroid_control.h"
@@ -123,6 +125,32 @@ TEST(BoardMeshes, TheHexOutlineLiesOnTheBoardBetweenItsTwoRadii) {
   // A corner at +x: the hex is flat-topped, as the tiles are.
   EXPECT_NEAR(a.positions[6].x, 8.0f, 1e-5f);
   EXPECT_NEAR(a.positions[6].z, 0.0f, 1e-5f);
+}
+
+// The glow's card holds the whole disc the glow lights (its sides touch it), keeps the texture
+// coordinates of the square around the disc, and leaves out the square's unlit corners.
+TEST(BoardMeshes, TheGlowCardHoldsItsDiscWithTheSquaresTextureCoordinates) {
+  const auto card = qv::make_glow_quad(72.0f);
+  const platform::SurfaceArrays& a = card->get_surface_arrays(0);
+  ASSERT_EQ(a.positions.size(), 8u);
+  ASSERT_EQ(a.uvs.size(), 8u);
+  float area = 0.0f;
+  for (std::size_t i = 0; i < a.positions.size(); ++i) {
+    const glm::vec3& p = a.positions[i];
+    EXPECT_EQ(p.z, 0.0f);
+    EXPECT_LE(std::max(std::abs(p.x), std::abs(p.y)), 36.0f + 1e-3f) << "inside the square";
+    EXPECT_NEAR(a.uvs[i].x, (p.x + 36.0f) / 72.0f, 1e-5f);
+    EXPECT_NEAR(a.uvs[i].y, (36.0f - p.y) / 72.0f, 1e-5f);
+    // Each side's nearest point to the centre lies on the disc's edge.
+    const glm::vec3& q = a.positions[(i + 1) % a.positions.size()];
+    const glm::vec2 edge = glm::normalize(glm::vec2(q - p));
+    const float distance = std::abs(edge.x * p.y - edge.y * p.x);
+    EXPECT_NEAR(distance, 36.0f, 1e-3f);
+    area += 0.5f * (p.x * q.y - q.x * p.y);
+  }
+  EXPECT_GT(area, 0.0f) << "counter-clockwise, facing +Z";
+  EXPECT_NEAR(area / (72.0f * 72.0f), 0.83f, 0.01f);
+  EXPECT_EQ(a.indices.size(), 18u);
 }
 
 TEST(BlockHosts, TheGridAndTheAsteroidsHandTheGeneratorTheirModelsAndMaterials) {

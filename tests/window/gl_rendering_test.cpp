@@ -1,5 +1,6 @@
 // The GL renderer on SDL's offscreen driver: the canvas shapes, text, textures and clips, render
-// targets, meshes seen through the camera with our shaders, and meshes rewritten between frames.
+// targets (also those worked out by a board shader), meshes seen through the camera with our
+// shaders, the interface's opaque shapes hiding the board, and meshes rewritten between frames.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -196,6 +197,75 @@ TEST_F(GlRendering, TranslucentDrawingsLookTheSameThroughARenderTarget) {
   EXPECT_THAT(direct, IsNear((Pixel{82, 143, 204, 255})));
   EXPECT_THAT(shot.pixel(28, 8), IsNear(direct)) << "not darkened by a second multiplication with alpha";
   EXPECT_THAT(shot.pixel(48, 8), IsNear(shot.pixel(68, 8))) << "a faded capture is the colour at half its alpha";
+}
+
+// A target worked out by a board shader is drawn after the frame's drawing, so that an area set
+// while drawing the frame counts; with an area only that part is worked out (and cleared), the
+// rest keeps what it held.
+TEST_F(GlRendering, AMaterialTargetIsWorkedOutOverItsAreaSetDuringTheFrame) {
+  auto plain = [this](std::array<std::uint8_t, 4> colour) {
+    platform::Image image(1, 1);
+    image.set_pixel(0, 0, colour);
+    return rendering().create_texture(image, false, false);
+  };
+  auto material = std::make_shared<platform::Material>("cloud");
+  material->set_shader_param("light_tex", plain({0, 255, 0, 255}));
+  platform::RenderTargetRef target = rendering().create_render_target(32, 32);
+  target->updateMode = platform::RenderTarget::UpdateMode::ALWAYS;
+  target->clearColor = {0, 0, 1, 1};
+  target->material = material;
+  frame([](platform::RenderingServer&) {});
+  EXPECT_THAT(target->get_image().pixel(30, 30), IsNear(Pixel{0, 255, 0, 255}));
+
+  frame([&](platform::RenderingServer&) {
+    material->set_shader_param("light_tex", plain({255, 0, 0, 255}));
+    target->materialArea = platform::Rect2{{0.0f, 0.0f}, {16.0f, 8.0f}};
+  });
+  const platform::Image image = target->get_image();
+  EXPECT_THAT(image.pixel(2, 2), IsNear(Pixel{255, 0, 0, 255})) << "the area, worked out with the frame's values";
+  EXPECT_THAT(image.pixel(15, 7), IsNear(Pixel{255, 0, 0, 255}));
+  EXPECT_THAT(image.pixel(20, 2), IsNear(Pixel{0, 255, 0, 255})) << "beside the area: kept";
+  EXPECT_THAT(image.pixel(2, 12), IsNear(Pixel{0, 255, 0, 255})) << "below the area: kept";
+}
+
+// Shapes of whole opacity hide the board under them before it is drawn (their depth goes first);
+// what is not wholly opaque, or lies outside its clip, still shows the board through or beside it.
+TEST_F(GlRendering, InterfaceShapesOfWholeOpacityHideTheBoardAndOthersShowIt) {
+  camera_above();
+  auto red = std::make_shared<platform::Material>("unlit");
+  red->set_shader_param("albedo", platform::Color{1, 0, 0, 1});
+  const auto board = quad(60.0f);
+  platform::Image solid(2, 2);
+  platform::Image holed(2, 2);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 2; ++x) {
+      solid.set_pixel(x, y, {0, 0, 255, 255});
+      holed.set_pixel(x, y, {0, 0, 255, static_cast<std::uint8_t>(x == 1 && y == 1 ? 0 : 255)});
+    }
+  }
+  const platform::TextureRef solidTexture = rendering().create_texture(solid, false, false);
+  const platform::TextureRef holedTexture = rendering().create_texture(holed, false, false);
+  const platform::Image shot = frame([&](platform::RenderingServer& r) {
+    r.draw_mesh(board, red, glm::mat4(1.0f));
+    platform::Canvas& c = r.get_canvas();
+    c.draw_rect({{0, 0}, {20, 20}}, {0, 1, 0, 1});
+    c.draw_rect({{30, 0}, {20, 20}}, {0, 1, 0, 0.5f});
+    c.draw_texture_rect(*solidTexture, {{60, 0}, {20, 20}});
+    c.draw_texture_rect(*holedTexture, {{90, 0}, {20, 20}});
+    c.draw_texture_rect(*solidTexture, {{120, 0}, {20, 20}}, {}, {1, 1, 1, 0.5f});
+    c.push_clip({{0, 40}, {10, 20}});
+    c.draw_rect({{0, 40}, {20, 20}}, {0, 1, 0, 1});
+    c.pop_clip();
+  });
+  EXPECT_THAT(shot.pixel(10, 10), IsNear(Pixel{0, 255, 0, 255}));
+  EXPECT_THAT(shot.pixel(40, 10), IsNear(Pixel{128, 128, 0, 255})) << "half green over the board";
+  EXPECT_THAT(shot.pixel(70, 10), IsNear(Pixel{0, 0, 255, 255}));
+  EXPECT_THAT(shot.pixel(95, 5), IsNear(Pixel{0, 0, 255, 255}));
+  EXPECT_THAT(shot.pixel(105, 15), IsNear(Pixel{255, 0, 0, 255})) << "the board through the texture's hole";
+  EXPECT_THAT(shot.pixel(130, 10), IsNear(Pixel{128, 0, 128, 255})) << "a faded texture lets the board through";
+  EXPECT_THAT(shot.pixel(5, 50), IsNear(Pixel{0, 255, 0, 255}));
+  EXPECT_THAT(shot.pixel(15, 50), IsNear(Pixel{255, 0, 0, 255})) << "outside the clip the board shows";
+  EXPECT_THAT(shot.pixel(80, 100), IsNear(Pixel{255, 0, 0, 255}));
 }
 
 TEST_F(GlRendering, MeshesShowThroughTheCameraNearestInFront) {

@@ -155,10 +155,17 @@ std::shared_ptr<MeshData> make_asteroid(int index) {
 std::shared_ptr<MeshData> make_glow_quad(float size) {
   const float h = size / 2.0f;
   SurfaceArrays s;
-  s.positions = {{-h, h, 0}, {h, h, 0}, {-h, -h, 0}, {h, -h, 0}};
-  s.uvs = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-  s.normals.assign(4, {0, 0, 1});
-  s.indices = {0, 2, 1, 1, 2, 3};
+  // Corners at 22.5 degrees plus eighths of a turn, counter-clockwise: each lies on the square.
+  const float reach = h / std::cos(std::numbers::pi_v<float> / 8.0f);
+  for (int i = 0; i < 8; ++i) {
+    const float a = std::numbers::pi_v<float> * (0.125f + 0.25f * static_cast<float>(i));
+    const float x = reach * std::cos(a);
+    const float y = reach * std::sin(a);
+    s.positions.emplace_back(x, y, 0.0f);
+    s.uvs.emplace_back((x / h + 1.0f) * 0.5f, (1.0f - y / h) * 0.5f);
+  }
+  s.normals.assign(8, {0, 0, 1});
+  for (std::uint32_t i = 1; i + 1 < 8; ++i) s.indices.insert(s.indices.end(), {0u, i, i + 1});
   auto mesh = std::make_shared<MeshData>();
   mesh->add_surface(std::move(s));
   return mesh;

@@ -20,9 +20,10 @@ std::shared_ptr<platform::MeshData> make_sphere(int subdivisions);
 // seed and flat shaded (every triangle its own vertices and normal), in grey-brown tones.
 std::shared_ptr<platform::MeshData> make_asteroid(int index);
 
-// A square of edge `size` centred on the origin in the XY plane, facing +Z: corners (-s, s, 0),
-// (s, s, 0), (-s, -s, 0), (s, -s, 0) with s = size / 2, uvs (0, 0), (1, 0), (0, 1), (1, 1), triangles
-// (0, 2, 1) and (1, 2, 3).
+// The glow's card: the regular octagon around the disc of diameter `size` centred on the origin in
+// the XY plane, facing +Z, its sides touching the disc. Texture coordinates are those of the square
+// of edge `size` that holds it: (0, 0) at (-s, s, 0), (1, 1) at (s, -s, 0), s = size / 2. The glow
+// is nothing outside the disc, so the square's corners are left out.
 std::shared_ptr<platform::MeshData> make_glow_quad(float size);
 
 }  // namespace qv

@@ -188,7 +188,9 @@ void BoardView::draw(platform::RenderingServer& rendering, glm::ivec2 size) {
   submitted_ = 0;
   mouse->set_viewport(glm::vec2(size));
   if (auto* fx = game_.get_node_as<FxControl>(FxControl::NODE_NAME)) fx->viewport = glm::vec2(size);
-  rendering.set_camera(camera->cam->get_camera3d());
+  const platform::Camera3D view = camera->cam->get_camera3d();
+  rendering.set_camera(view);
+  clouds->frame_view(view, glm::vec2(size));
   walk(game_, glm::mat4(1.0f), Context{});
   if (!game_.is_ancestor_of(&arena_)) walk(arena_, glm::mat4(1.0f), Context{});
   rendering_ = nullptr;

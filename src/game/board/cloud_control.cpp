@@ -4,7 +4,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
+
+#include <glm/common.hpp>
+#include <glm/matrix.hpp>
 
 #include "game/board/board_image.h"
 #include "game/board/fog_control.h"
@@ -342,5 +346,43 @@ void CloudControl::animate(double delta) {
 }
 
 void CloudControl::_process(double /*delta*/) { count_frame(); }
+
+void CloudControl::frame_view(const platform::Camera3D& camera, glm::vec2 viewport) {
+  if (!lightTarget || !plane->mesh || plane->mesh->get_surface_count() == 0) return;
+  // The plane's far corner: its quad's last vertex.
+  const glm::vec3 corner = plane->mesh->get_surface_arrays(0).positions.back();
+  lightTarget->materialArea =
+      area_in_view(camera, viewport, plane->get_draw_transform(), glm::vec2(corner.x, corner.z),
+                   glm::ivec2(lightTarget->get_width(), lightTarget->get_height()), LIGHT_AREA_MARGIN);
+  // Everything it is worked out with is set: the renderer may start on it while the interface is
+  // still being recorded.
+  if (rendering_ != nullptr) rendering_->draw_target_now(*lightTarget);
+}
+
+std::optional<platform::Rect2> CloudControl::area_in_view(const platform::Camera3D& camera, glm::vec2 viewport,
+                                                          const glm::mat4& planeTransform, glm::vec2 size,
+                                                          glm::ivec2 target, int margin) {
+  if (!(viewport.x > 0.0f && viewport.y > 0.0f && size.x > 0.0f && size.y > 0.0f)) return std::nullopt;
+  // The view is a convex pyramid: where it meets the plane lies within the points its four corner
+  // rays meet the plane at, when all four do.
+  const glm::mat4 toPlane = glm::inverse(planeTransform);
+  const glm::vec3 origin(toPlane * glm::vec4(camera.project_ray_origin({0.0f, 0.0f}, viewport), 1.0f));
+  glm::vec2 lo(std::numeric_limits<float>::max());
+  glm::vec2 hi(std::numeric_limits<float>::lowest());
+  for (const glm::vec2 screen : {glm::vec2(0.0f), glm::vec2(viewport.x, 0.0f), glm::vec2(0.0f, viewport.y), viewport}) {
+    const glm::vec3 dir(toPlane * glm::vec4(camera.project_ray_normal(screen, viewport), 0.0f));
+    if (!(std::abs(dir.y) > 1e-7f)) return std::nullopt;
+    const float t = -origin.y / dir.y;
+    if (!(t > 0.0f)) return std::nullopt;
+    const glm::vec3 hit = origin + dir * t;
+    const glm::vec2 texel(hit.x / size.x * static_cast<float>(target.x), hit.z / size.y * static_cast<float>(target.y));
+    lo = glm::min(lo, texel);
+    hi = glm::max(hi, texel);
+  }
+  const glm::vec2 whole(target);
+  lo = glm::clamp(glm::floor(lo) - static_cast<float>(margin), glm::vec2(0.0f), whole);
+  hi = glm::clamp(glm::ceil(hi) + static_cast<float>(margin), glm::vec2(0.0f), whole);
+  return platform::Rect2{lo, glm::max(hi - lo, glm::vec2(0.0f))};
+}
 
 }  // namespace qv

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/board/visual_instance.h"
@@ -11,6 +13,7 @@
 #include "game/match/arena.h"
 #include "platform/core/node.h"
 #include "platform/core/random.h"
+#include "platform/render/camera.h"
 #include "platform/render/canvas.h"
 #include "platform/render/material.h"
 #include "platform/render/render_target.h"
@@ -158,6 +161,19 @@ class CloudControl : public platform::Node, public StarsInitListener {
 
   // The frame step of the control and of its plane, for a board outside the tree.
   void animate(double delta);
+
+  // The camera the frame is drawn with: the light is worked out only where the plane is in view,
+  // and from now on (its values are all set for the frame).
+  void frame_view(const platform::Camera3D& camera, glm::vec2 viewport);
+  // The part of a target laid over a plane (the plane's local quad from (0, 0, 0) to (size.x, 0,
+  // size.y), placed by `planeTransform`) that a camera sees, in the target's pixels, `margin`
+  // pixels wider on every side and clipped to the target (empty when the plane is out of view);
+  // nothing when a corner of the view does not meet the plane, so that all of it may show.
+  static std::optional<platform::Rect2> area_in_view(const platform::Camera3D& camera, glm::vec2 viewport,
+                                                     const glm::mat4& planeTransform, glm::vec2 size,
+                                                     glm::ivec2 target, int margin);
+  // Texels kept around the light's part in view: one for the filtered lookup, one for rounding.
+  static constexpr int LIGHT_AREA_MARGIN = 2;
 
   // The cloud material path of a quality.
   static const char* material_path(int quality);

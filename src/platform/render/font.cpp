@@ -169,12 +169,16 @@ const FreetypeFont::Glyph& FreetypeFont::glyph(char32_t code) const {
 float FreetypeFont::kerning(char32_t left, char32_t right) const {
   FT_Face face = faces_->face;
   if (!FT_HAS_KERNING(face)) return 0.0f;
+  const std::uint64_t pair = (static_cast<std::uint64_t>(left) << 32) | static_cast<std::uint64_t>(right);
+  if (const auto it = kerning_.find(pair); it != kerning_.end()) return it->second;
   FT_Vector delta{};
+  float value = 0.0f;
   if (FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_DEFAULT,
-                     &delta) != 0) {
-    return 0.0f;
+                     &delta) == 0) {
+    value = static_cast<float>(delta.x) / 64.0f;
   }
-  return static_cast<float>(delta.x) / 64.0f;
+  kerning_.emplace(pair, value);
+  return value;
 }
 
 glm::vec2 FreetypeFont::get_string_size(std::string_view utf8) const {

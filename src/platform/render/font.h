@@ -62,6 +62,8 @@ class FreetypeFont final : public Font {
   float descent_ = 0.0f;
   float height_ = 0.0f;
   mutable std::unordered_map<char32_t, Glyph> glyphs_;
+  // Kerning of pairs already asked for (the interface lays out the same texts every frame).
+  mutable std::unordered_map<std::uint64_t, float> kerning_;
   mutable Image atlas_;
   mutable std::uint64_t atlasRevision_ = 1;
   mutable int penX_ = 1;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/render/canvas.h"
 #include "platform/render/color.h"
@@ -11,7 +12,10 @@
 namespace platform {
 
 // An off-screen image that the renderer draws before the frame's main pass, in the order the
-// targets were made, and that others draw as a texture.
+// targets were made, and that others draw as a texture. Targets with a `material` are drawn after
+// the frame's drawing has been handed over (after the others), or when their owner asks for it
+// during the frame (RenderingServer::draw_target_now), so that the frame's camera and
+// `materialArea` count.
 class RenderTarget {
  public:
   enum class UpdateMode {
@@ -39,6 +43,9 @@ class RenderTarget {
   // its texture coordinates run from (0, 0) at the target's first pixel to (1, 1) at its last,
   // so that a texture made of it reads back at the coordinates it was worked out for.
   MaterialRef material;
+  // When set, the clear and the material cover only this part of the target, in its pixels (y
+  // down); the rest keeps what it held. The owner sets it each frame to what will be read.
+  std::optional<Rect2> materialArea;
 
   // Asks for one drawing at the next frame.
   void request_update() {

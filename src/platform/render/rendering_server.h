@@ -39,7 +39,7 @@ class RenderingServer {
   void set_clear_color(Color color) { clearColor_ = color; }
   Color get_clear_color() const { return clearColor_; }
 
-  // Starts a frame of width x height pixels and clears it with the clear colour.
+  // Starts a frame of width x height pixels; it is drawn over the clear colour.
   virtual void begin_frame(int width, int height) = 0;
   // Finishes the drawing of the frame.
   virtual void end_frame() = 0;
@@ -62,6 +62,11 @@ class RenderingServer {
   // An off-screen target, drawn at the start of each frame it is due (see RenderTarget). The
   // renderer keeps it only while others hold it.
   virtual RenderTargetRef create_render_target(int width, int height) = 0;
+  // Draws a target of this renderer that is due this frame now, once what it is drawn with is set,
+  // rather than when the frame's drawing is handed over: a renderer that works in the background
+  // gets on with it while the rest of the frame is recorded. It is not drawn again this frame.
+  // Renderers that draw nothing ignore it.
+  virtual void draw_target_now(RenderTarget& target) { (void)target; }
 
   // --- the 3D scene of the frame ---
   // The camera the frame's meshes are seen through.

@@ -72,6 +72,7 @@ GlCanvas::GlCanvas(ContextLife life, GLuint program, GLuint white)
     : life_(std::move(life)), program_(program), white_(white) {
   sizeLocation_ = glGetUniformLocation(program_, "u_size");
   flipLocation_ = glGetUniformLocation(program_, "u_top_at_row_zero");
+  depthLocation_ = glGetUniformLocation(program_, "u_depth");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -93,13 +94,16 @@ GlCanvas::~GlCanvas() {
 }
 
 void GlCanvas::triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color, GLuint texture, glm::vec2 uva,
-                        glm::vec2 uvb, glm::vec2 uvc, bool premultiplied) {
+                        glm::vec2 uvb, glm::vec2 uvc, bool premultiplied, bool opaqueTexture) {
   if (texture == 0) texture = white_;
   const std::optional<platform::Rect2>& clip = clips_.back();
+  // Blending a colour of whole opacity gives the colour itself.
+  const bool opaque = (texture == white_ || opaqueTexture) && color.a >= 1.0f;
   if (batches_.empty() || batches_.back().texture != texture || batches_.back().clip != clip ||
-      batches_.back().premultiplied != premultiplied) {
-    batches_.push_back(Batch{texture, clip, static_cast<GLsizei>(vertices_.size()), 0, premultiplied});
+      batches_.back().premultiplied != premultiplied || batches_.back().opaque != opaque) {
+    batches_.push_back(Batch{texture, clip, static_cast<GLsizei>(vertices_.size()), 0, premultiplied, opaque});
   }
+  uploaded_ = false;
   const glm::mat3& m = transforms_.back();
   auto at = [&m](glm::vec2 p) { return glm::vec2(m * glm::vec3(p, 1.0f)); };
   vertices_.push_back({at(a), uva, color});
@@ -109,9 +113,9 @@ void GlCanvas::triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color, 
 }
 
 void GlCanvas::quad(const glm::vec2 corners[4], const glm::vec2 uvs[4], glm::vec4 color, GLuint texture,
-                    bool premultiplied) {
-  triangle(corners[0], corners[1], corners[2], color, texture, uvs[0], uvs[1], uvs[2], premultiplied);
-  triangle(corners[0], corners[2], corners[3], color, texture, uvs[0], uvs[2], uvs[3], premultiplied);
+                    bool premultiplied, bool opaqueTexture) {
+  triangle(corners[0], corners[1], corners[2], color, texture, uvs[0], uvs[1], uvs[2], premultiplied, opaqueTexture);
+  triangle(corners[0], corners[2], corners[3], color, texture, uvs[0], uvs[2], uvs[3], premultiplied, opaqueTexture);
 }
 
 void GlCanvas::draw_rect(const platform::Rect2& rect, platform::Color color, bool filled, float lineWidth) {
@@ -178,10 +182,10 @@ void GlCanvas::draw_texture_rect(const platform::Texture& texture, const platfor
   if (gl->premultiplied()) {
     // The modulation is premultiplied too, so that the texel times it stays premultiplied.
     const glm::vec4 m = to_vec4(modulate);
-    quad(corners, uvs, {glm::vec3(m) * m.a, m.a}, gl->id(), true);
+    quad(corners, uvs, {glm::vec3(m) * m.a, m.a}, gl->id(), true, gl->opaque());
     return;
   }
-  quad(corners, uvs, to_vec4(modulate), gl->id());
+  quad(corners, uvs, to_vec4(modulate), gl->id(), false, gl->opaque());
 }
 
 GLuint GlCanvas::font_texture(const platform::Font& font) {
@@ -257,44 +261,88 @@ void GlCanvas::pop_clip() {
   if (clips_.size() > 1) clips_.pop_back();
 }
 
+void GlCanvas::bind(int width, int height, bool topAtRowZero, float depth) {
+  glUseProgram(program_);
+  glUniform2f(sizeLocation_, static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(flipLocation_, topAtRowZero ? 1 : 0);
+  glUniform1f(depthLocation_, depth);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  if (!uploaded_) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    uploaded_ = true;
+  }
+}
+
+void GlCanvas::set_scissor(const Batch& batch, int height, bool topAtRowZero) const {
+  if (!batch.clip) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  glEnable(GL_SCISSOR_TEST);
+  const platform::Rect2& r = *batch.clip;
+  const GLint x = static_cast<GLint>(std::floor(r.position.x));
+  const GLint w = static_cast<GLint>(std::ceil(r.end().x)) - x;
+  const GLint yTop = static_cast<GLint>(std::floor(r.position.y));
+  const GLint h = static_cast<GLint>(std::ceil(r.end().y)) - yTop;
+  glScissor(x, topAtRowZero ? yTop : height - (yTop + h), std::max(w, 0), std::max(h, 0));
+}
+
+int GlCanvas::cover_depth(int width, int height, bool topAtRowZero) {
+  if (vertices_.empty() || width <= 0 || height <= 0) return 0;
+  const bool any = std::any_of(batches_.begin(), batches_.end(), [](const Batch& b) { return b.opaque; });
+  if (!any) return 0;
+  int calls = 0;
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_ALWAYS);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  // At the near end of the depth range: nothing drawn later with a depth test passes there.
+  bind(width, height, topAtRowZero, -1.0f);
+  for (const Batch& batch : batches_) {
+    if (!batch.opaque) continue;
+    set_scissor(batch, height, topAtRowZero);
+    glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
+    ++calls;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+  return calls;
+}
+
 int GlCanvas::flush(int width, int height, bool topAtRowZero) {
   int calls = 0;
   if (!vertices_.empty() && width > 0 && height > 0) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    glUniform2f(sizeLocation_, static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(flipLocation_, topAtRowZero ? 1 : 0);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
+    bind(width, height, topAtRowZero, 0.0f);
     glActiveTexture(GL_TEXTURE0);
     for (const Batch& batch : batches_) {
-      if (batch.clip) {
-        glEnable(GL_SCISSOR_TEST);
-        const platform::Rect2& r = *batch.clip;
-        const GLint x = static_cast<GLint>(std::floor(r.position.x));
-        const GLint w = static_cast<GLint>(std::ceil(r.end().x)) - x;
-        const GLint yTop = static_cast<GLint>(std::floor(r.position.y));
-        const GLint h = static_cast<GLint>(std::ceil(r.end().y)) - yTop;
-        glScissor(x, topAtRowZero ? yTop : height - (yTop + h), std::max(w, 0), std::max(h, 0));
+      set_scissor(batch, height, topAtRowZero);
+      if (batch.opaque) {
+        glDisable(GL_BLEND);
       } else {
-        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_BLEND);
+        if (batch.premultiplied) glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       }
-      if (batch.premultiplied) glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glBindTexture(GL_TEXTURE_2D, batch.texture);
       glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
       ++calls;
     }
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
     glBindVertexArray(0);
   }
   vertices_.clear();
   batches_.clear();
+  uploaded_ = false;
   transforms_.assign(1, glm::mat3(1.0f));
   clips_.assign(1, std::nullopt);
   return calls;

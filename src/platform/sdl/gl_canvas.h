@@ -42,6 +42,10 @@ class GlCanvas final : public platform::Canvas {
   // `topAtRowZero`: pixel row 0 goes to GL row 0 (render targets) instead of the top (the screen).
   // Returns the number of draw calls.
   int flush(int width, int height, bool topAtRowZero);
+  // Writes the nearest depth wherever a shape of whole opacity was recorded (colours stay as
+  // they are), so that what is drawn before the canvas and tests depth skips the pixels the canvas
+  // will cover anyway. Keeps the recording for `flush`. Returns the number of draw calls.
+  int cover_depth(int width, int height, bool topAtRowZero);
   bool empty() const { return vertices_.empty(); }
 
  private:
@@ -56,19 +60,26 @@ class GlCanvas final : public platform::Canvas {
     GLsizei first = 0;
     GLsizei count = 0;
     bool premultiplied = false;  // the texture's colours are premultiplied: blend with (1, 1 - alpha)
+    bool opaque = false;         // whole opacity (colour and texture): drawn without blending
   };
 
   void triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color, GLuint texture = 0,
-                glm::vec2 uva = {0, 0}, glm::vec2 uvb = {0, 0}, glm::vec2 uvc = {0, 0}, bool premultiplied = false);
+                glm::vec2 uva = {0, 0}, glm::vec2 uvb = {0, 0}, glm::vec2 uvc = {0, 0}, bool premultiplied = false,
+                bool opaqueTexture = false);
   void quad(const glm::vec2 corners[4], const glm::vec2 uvs[4], glm::vec4 color, GLuint texture,
-            bool premultiplied = false);
+            bool premultiplied = false, bool opaqueTexture = false);
   GLuint font_texture(const platform::Font& font);
+  // Binds the program and the vertices (uploaded once per recording) for a framebuffer of this size.
+  void bind(int width, int height, bool topAtRowZero, float depth);
+  void set_scissor(const Batch& batch, int height, bool topAtRowZero) const;
 
   ContextLife life_;
   GLuint program_;
   GLuint white_;
   GLint sizeLocation_ = -1;
   GLint flipLocation_ = -1;
+  GLint depthLocation_ = -1;
+  bool uploaded_ = false;
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
   std::vector<Vertex> vertices_;

@@ -23,11 +23,12 @@ layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
 uniform vec2 u_size;
 uniform bool u_top_at_row_zero;
+uniform float u_depth;
 out vec2 v_uv;
 out vec4 v_color;
 void main() {
   vec2 ndc = a_position / u_size * 2.0 - 1.0;
-  gl_Position = vec4(ndc.x, u_top_at_row_zero ? ndc.y : -ndc.y, 0.0, 1.0);
+  gl_Position = vec4(ndc.x, u_top_at_row_zero ? ndc.y : -ndc.y, u_depth, 1.0);
   v_uv = a_uv;
   v_color = a_color;
 }
@@ -89,9 +90,26 @@ platform::RenderTargetRef GlRenderingServer::create_render_target(int width, int
   return target;
 }
 
+void GlRenderingServer::draw_target_now(platform::RenderTarget& target) {
+  auto* gl = dynamic_cast<GlRenderTarget*>(&target);
+  if (gl == nullptr || gl->drawnFrame == frame_) return;
+  if (const platform::RenderTarget::Pass pass = gl->take_pass(); pass.draw) draw_target(*gl, pass.clear);
+}
+
 void GlRenderingServer::draw_target(GlRenderTarget& target, bool clear) {
+  target.drawnFrame = frame_;
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
   glViewport(0, 0, target.get_width(), target.get_height());
+  const std::optional<platform::Rect2>& area = target.materialArea;
+  if (area) {
+    // GL row 0 is the target's first row.
+    const GLint x = static_cast<GLint>(std::floor(area->position.x));
+    const GLint y = static_cast<GLint>(std::floor(area->position.y));
+    const GLint w = static_cast<GLint>(std::ceil(area->end().x)) - x;
+    const GLint h = static_cast<GLint>(std::ceil(area->end().y)) - y;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, std::max(w, 0), std::max(h, 0));
+  }
   if (clear) {
     // The target holds premultiplied colours (see GlTexture::premultiplied).
     const platform::Color c = target.clearColor;
@@ -99,6 +117,7 @@ void GlRenderingServer::draw_target(GlRenderTarget& target, bool clear) {
     glClear(GL_COLOR_BUFFER_BIT);
   }
   if (target.material) draw_full_target(*target.material);
+  if (area) glDisable(GL_SCISSOR_TEST);
   if (target.draw) target.draw(*targetCanvas_);
   stats_.drawCalls += targetCanvas_->flush(target.get_width(), target.get_height(), true);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -166,14 +185,25 @@ void GlRenderingServer::begin_frame(int width, int height) {
   height_ = std::max(height, 0);
   frameSize_ = {width_, height_};
   std::erase_if(targets_, [](const std::weak_ptr<GlRenderTarget>& t) { return t.expired(); });
-  for (const std::weak_ptr<GlRenderTarget>& weak : targets_) {
-    if (const std::shared_ptr<GlRenderTarget> target = weak.lock()) {
-      if (const platform::RenderTarget::Pass pass = target->take_pass(); pass.draw) draw_target(*target, pass.clear);
-    }
-  }
+  draw_targets(false);
   offscreen_ = windowWidth_ > 0 && windowHeight_ > 0 && width_ > 0 && height_ > 0 &&
                (width_ != windowWidth_ || height_ != windowHeight_);
   if (offscreen_) make_scaled_frame(width_, height_);
+}
+
+void GlRenderingServer::draw_targets(bool withMaterial) {
+  for (const std::weak_ptr<GlRenderTarget>& weak : targets_) {
+    const std::shared_ptr<GlRenderTarget> target = weak.lock();
+    if (!target || (target->material != nullptr) != withMaterial || target->drawnFrame == frame_) continue;
+    if (const platform::RenderTarget::Pass pass = target->take_pass(); pass.draw) draw_target(*target, pass.clear);
+  }
+}
+
+void GlRenderingServer::end_frame() {
+  // The targets worked out by a material come now, with the frame's camera and areas set. The
+  // frame is cleared only after them: a clear followed by a change of framebuffer costs a pass of
+  // its own on a tiled software renderer.
+  draw_targets(true);
   glBindFramebuffer(GL_FRAMEBUFFER, frame_framebuffer());
   const platform::Color color = get_clear_color();
   glViewport(0, 0, width_, height_);
@@ -181,10 +211,13 @@ void GlRenderingServer::begin_frame(int width, int height) {
   glClearColor(color.r, color.g, color.b, color.a);
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
-void GlRenderingServer::end_frame() {
+  // The interface's solid panels hide the board under them: their depth first, so that the board's
+  // pixels there are not worked out.
+  stats_.drawCalls += canvas_->cover_depth(width_, height_, false);
   draw_meshes();
+  // A renderer that works in the background (llvmpipe) may start on the board while the interface
+  // is handed over.
+  glFlush();
   stats_.drawCalls += canvas_->flush(width_, height_, false);
   // Forget the GPU copies of meshes that no longer exist.
   for (auto it = meshes_.begin(); it != meshes_.end();) {
@@ -243,6 +276,7 @@ void GlRenderingServer::upload(GlMesh& gpu, const platform::MeshData& mesh) {
       }
     }
     s.centre = n > 0 ? (lo + hi) * 0.5f : glm::vec3(0.0f);
+    s.halfExtent = n > 0 ? (hi - lo) * 0.5f : glm::vec3(0.0f);
     for (std::size_t v = 0; v < n; ++v) s.radius = std::max(s.radius, glm::length(a.positions[v] - s.centre));
     glGenVertexArrays(1, &s.vao);
     glBindVertexArray(s.vao);
@@ -343,6 +377,15 @@ int GlRenderingServer::draw_meshes() {
     const float radius = surface.radius * scale;
     for (const glm::vec4& plane : planes) {
       if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) return false;
+    }
+    // The box, turned and scaled with the surface: out of view when wholly outside one plane.
+    const glm::mat3 axes(transform);
+    const glm::vec3 e = surface.halfExtent;
+    for (const glm::vec4& plane : planes) {
+      const glm::vec3 n(plane);
+      const float reach = std::abs(glm::dot(n, axes[0])) * e.x + std::abs(glm::dot(n, axes[1])) * e.y +
+                          std::abs(glm::dot(n, axes[2])) * e.z;
+      if (glm::dot(n, centre) + plane.w < -reach) return false;
     }
     return true;
   };

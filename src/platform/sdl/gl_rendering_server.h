@@ -51,6 +51,7 @@ class GlRenderingServer final : public platform::RenderingServer {
   platform::TextureRef render_to_texture(int width, int height, platform::Color clear,
                                          const std::function<void(platform::Canvas&)>& draw) override;
   platform::RenderTargetRef create_render_target(int width, int height) override;
+  void draw_target_now(platform::RenderTarget& target) override;
 
   // Uploads a mesh now (otherwise it happens at its first draw).
   void prepare_mesh(const std::shared_ptr<const platform::MeshData>& mesh);
@@ -60,6 +61,8 @@ class GlRenderingServer final : public platform::RenderingServer {
   void upload(GlMesh& gpu, const platform::MeshData& mesh);
   static void release(GlMesh& gpu);
   void draw_target(GlRenderTarget& target, bool clear);
+  // The targets due this frame, in the order they were made: those with a material or the others.
+  void draw_targets(bool withMaterial);
   // A target's material over the whole of it.
   void draw_full_target(const platform::Material& material);
   int draw_meshes();

@@ -71,6 +71,18 @@ bool is_sampler(GLenum type) { return type == GL_SAMPLER_2D; }
 
 }  // namespace
 
+namespace {
+
+bool all_opaque(const std::uint8_t* rgba, std::size_t texels) {
+  if (rgba == nullptr) return false;
+  for (std::size_t i = 0; i < texels; ++i) {
+    if (rgba[i * 4 + 3] != 255) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 GlTexture::GlTexture(ContextLife life, int width, int height, bool filter, bool repeat, const std::uint8_t* rgba)
     : life_(std::move(life)), width_(std::max(width, 1)), height_(std::max(height, 1)) {
   glGenTextures(1, &id_);
@@ -83,6 +95,7 @@ GlTexture::GlTexture(ContextLife life, int width, int height, bool filter, bool 
   const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  opaque_ = all_opaque(rgba, static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
 }
 
 GlTexture::~GlTexture() {
@@ -100,6 +113,7 @@ void GlTexture::upload(const platform::Image& image) {
     height_ = image.height;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
   }
+  opaque_ = all_opaque(image.rgba.data(), static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
 }
 
 GlShaderCache::~GlShaderCache() {

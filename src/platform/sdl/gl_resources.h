@@ -40,6 +40,8 @@ class GlTexture final : public platform::Texture {
   // blending again would darken everything that is not opaque.
   bool premultiplied() const { return premultiplied_; }
   void set_premultiplied(bool value) { premultiplied_ = value; }
+  // Whether every texel is of whole opacity (known for pixels handed over, never for a target's).
+  bool opaque() const { return opaque_; }
 
  private:
   ContextLife life_;
@@ -47,6 +49,7 @@ class GlTexture final : public platform::Texture {
   int width_;
   int height_;
   bool premultiplied_ = false;
+  bool opaque_ = false;
 };
 
 // A GPU copy of a mesh's surfaces, uploaded again when the mesh data's revision changes.
@@ -61,6 +64,9 @@ struct GlMesh {
     // A sphere around the surface's vertices, for skipping what lies outside the view.
     glm::vec3 centre{0.0f};
     float radius = 0.0f;
+    // The box around the vertices (centre plus or minus this): tighter than the sphere for the
+    // board's flat blocks.
+    glm::vec3 halfExtent{0.0f};
   };
   std::vector<Surface> surfaces;
   std::uint64_t revision = ~std::uint64_t{0};
@@ -115,6 +121,8 @@ class GlRenderTarget final : public platform::RenderTarget {
   platform::TextureRef get_texture() const override { return texture_; }
   platform::Image get_image() const override;
   GLuint framebuffer() const { return fbo_; }
+  // The renderer's frame this target was last drawn in.
+  std::uint64_t drawnFrame = 0;
 
  private:
   ContextLife life_;
