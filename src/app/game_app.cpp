@@ -79,7 +79,7 @@ void GameApp::draw(platform::RenderingServer& rendering, int width, int height) 
   lastDraw_ = now;
   draw_scene_3d(tree().get_current_scene(), rendering, {width, height});
   gui_->set_viewport_size({static_cast<float>(width), static_cast<float>(height)});
-  gui_->layout();
+  // The drawing lays the controls out first.
   gui_->draw(rendering.get_canvas());
 }
 

@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "game/board/board_meshes.h"
 #include "game/board/resources.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
@@ -167,12 +168,14 @@ TEST_F(LowStars, AnimateOnlyTimeAndARaisedQualityResumesTime2WithGradingAndPhase
   EXPECT_NE(control.star1noise2.tme, time2Before);
 }
 
-TEST(GlowPlane, IsOneSquareOfItsEdgeThatTurnsItsBackToTheCamera) {
+TEST(GlowPlane, IsTheGlowCardOfItsEdgeThatTurnsItsBackToTheCamera) {
   qv::GlowPlane glow(10.0f);
   const platform::SurfaceArrays& a = glow.mesh->get_surface_arrays(0);
-  EXPECT_EQ(a.positions, (std::vector<glm::vec3>{{-5, 5, 0}, {5, 5, 0}, {-5, -5, 0}, {5, -5, 0}}));
-  EXPECT_EQ(a.uvs, (std::vector<glm::vec2>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
-  EXPECT_EQ(a.indices, (std::vector<std::uint32_t>{0, 2, 1, 1, 2, 3}));
+  const auto made = qv::make_glow_quad(10.0f);
+  const platform::SurfaceArrays& card = made->get_surface_arrays(0);
+  EXPECT_EQ(a.positions, card.positions);
+  EXPECT_EQ(a.uvs, card.uvs);
+  EXPECT_EQ(a.indices, card.indices);
   EXPECT_EQ(a.normals[0], glm::vec3(0, 0, 1));
 
   const glm::vec3 camera(30.0f, 80.0f, 60.0f);

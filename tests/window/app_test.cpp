@@ -3,7 +3,6 @@
 
 #include "platform/sdl/app.h"
 
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -78,11 +77,7 @@ TEST_F(AppTest, ScreenshotsKeepTheFrameUprightAndUnpadded) {
   platform::RenderingServer& rendering = app.rendering_server();
   rendering.set_clear_color({0.0f, 0.0f, 1.0f, 1.0f});
   rendering.begin_frame(33, 20);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 10, 11, 10);  // the top-left block, in GL's bottom-up coordinates
-  glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glDisable(GL_SCISSOR_TEST);
+  rendering.get_canvas().draw_rect({{0.0f, 0.0f}, {11.0f, 10.0f}}, {1.0f, 0.0f, 0.0f, 1.0f});  // the top-left block
   rendering.end_frame();
 
   const platform::Image shot = rendering.screenshot();

@@ -211,6 +211,8 @@ std::unique_ptr<GlProgram> GlShaderCache::build(const std::string& name, const s
 void apply_material(GlProgram& program, const platform::Material& material, GLuint white) {
   const bool same = program.lastMaterial == &material && program.lastRevision == material.revision();
   for (const GlProgram::Uniform& u : program.params) {
+    // The program still holds this material's values; only the texture units are shared.
+    if (same && u.unit < 0) continue;
     const platform::ShaderValue value = material.get_shader_param(u.name);
     if (u.unit >= 0) {
       GLuint texture = white;
@@ -221,7 +223,6 @@ void apply_material(GlProgram& program, const platform::Material& material, GLui
       glBindTexture(GL_TEXTURE_2D, texture);
       continue;
     }
-    if (same) continue;
     const float* f = u.fallback.data();
     float buffer[4] = {0, 0, 0, 0};
     if (const auto* v = std::get_if<float>(&value)) {
