@@ -121,6 +121,9 @@ void GlRenderingServer::draw_target(GlRenderTarget& target, bool clear) {
   if (target.draw) target.draw(*targetCanvas_);
   stats_.drawCalls += targetCanvas_->flush(target.get_width(), target.get_height(), true);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // Handed over now: a renderer that works in the background (llvmpipe) starts on the target at
+  // once, instead of when its texture is first drawn with, and then waiting for it.
+  glFlush();
 }
 
 void GlRenderingServer::draw_full_target(const platform::Material& material) {
