@@ -59,44 +59,22 @@ bool AI_Skirmish::mpa_worth(const Unit& ship) const {
 
 namespace {
 
-// What the order of candidates reads of a candidate, kept together so that sorting a long list
-// does not chase pointers.
-struct SortKey {
-  double score;
-  double priorityMod;
-  double tieBreak;
-  bool explore;
-  std::uint32_t index;
-};
-
-bool key_before(const SortKey& a, const SortKey& b) {
-  if (a.explore && b.explore) {
-    if (std::abs(a.priorityMod - b.priorityMod) < 0.001) return a.tieBreak < b.tieBreak;
-    return a.priorityMod > b.priorityMod;
-  }
-  return a.score > b.score;
-}
-
-SortKey key_of(const AI_Task_PossibleAssignment& c, std::uint32_t index) {
-  return {c.score, c.task->priorityMod, c.tieBreak, c.task->priority == AI_Task::PRIORITY_EXPLORE, index};
+ai_sort::CandidateKey key_of(const AI_Task_PossibleAssignment& c) {
+  return {c.score, c.task->priorityMod, c.tieBreak, c.task->priority == AI_Task::PRIORITY_EXPLORE};
 }
 
 // The places of the candidates in the planner's order.
 std::vector<std::uint32_t> sorted_order(const std::vector<AI_Task_PossibleAssignment>& candidates) {
-  std::vector<SortKey> keys;
+  std::vector<ai_sort::CandidateKey> keys;
   keys.reserve(candidates.size());
-  for (std::size_t i = 0; i < candidates.size(); ++i) keys.push_back(key_of(candidates[i], static_cast<std::uint32_t>(i)));
-  ai_sort::merge_sort(keys, key_before);
-  std::vector<std::uint32_t> order;
-  order.reserve(keys.size());
-  for (const SortKey& k : keys) order.push_back(k.index);
-  return order;
+  for (const AI_Task_PossibleAssignment& c : candidates) keys.push_back(key_of(c));
+  return ai_sort::candidate_order(keys);
 }
 
 }  // namespace
 
 bool AI_Skirmish::sort_possible_tasks(const AI_Task_PossibleAssignment& a, const AI_Task_PossibleAssignment& b) {
-  return key_before(key_of(a, 0), key_of(b, 0));
+  return ai_sort::candidate_before(key_of(a), key_of(b));
 }
 
 bool AI_Skirmish::read_cancel() {
@@ -330,11 +308,50 @@ void AI_Skirmish::attack_candidates(const std::shared_ptr<AI_Task>& task, std::v
 void AI_Skirmish::assign_candidates(std::vector<AI_Task_PossibleAssignment>& candidates) {
   // Every exploration candidate draws its tie-break before the sort, in candidate order, so the
   // draws do not depend on how the sort compares.
-  for (auto& c : candidates)
-    if (c.task->priority == AI_Task::PRIORITY_EXPLORE) c.tieBreak = random.randf();
+  constexpr std::uint32_t kNone = 0xffffffffu;
+  const std::size_t n = candidates.size();
+  std::vector<std::uint32_t> explorations;
+  for (std::size_t i = 0; i < n; ++i)
+    if (candidates[i].task->priority == AI_Task::PRIORITY_EXPLORE) explorations.push_back(static_cast<std::uint32_t>(i));
+  std::vector<double> draws(explorations.size());
+  random.randf_fill(draws.data(), draws.size());
+  for (std::size_t k = 0; k < explorations.size(); ++k) candidates[explorations[k]].tieBreak = draws[k];
   const std::vector<std::uint32_t> order = sorted_order(candidates);
   if (read_cancel()) return;
-  for (const std::uint32_t i : order) candidates[i].assign();
+  // An exploration refuses a unit at once when the task or the unit is taken (AI_Task_Explore's
+  // first test, which changes nothing). Marks of what the explorations took so far answer that
+  // without reaching into the tasks: numbers for the explorations' tasks and units, in candidate
+  // order (a task's candidates come together, and each task has the same units in the same order).
+  std::vector<std::uint32_t> taskOf(n, kNone);
+  std::vector<std::uint32_t> unitOf(n, kNone);
+  std::vector<const Unit*> unitIds;
+  std::uint32_t tasksSeen = 0;
+  const AI_Task* lastTask = nullptr;
+  std::uint32_t lastUnit = kNone;
+  for (const std::uint32_t i : explorations) {
+    const AI_Task_PossibleAssignment& c = candidates[i];
+    if (c.task.get() != lastTask) {
+      lastTask = c.task.get();
+      ++tasksSeen;
+    }
+    taskOf[i] = tasksSeen - 1;
+    std::uint32_t id = lastUnit == kNone || lastUnit + 1 >= unitIds.size() ? 0 : lastUnit + 1;
+    if (id >= unitIds.size() || unitIds[id] != c.unit) {
+      id = static_cast<std::uint32_t>(std::find(unitIds.begin(), unitIds.end(), c.unit) - unitIds.begin());
+      if (id == unitIds.size()) unitIds.push_back(c.unit);
+    }
+    unitOf[i] = lastUnit = id;
+  }
+  std::vector<char> taskTaken(tasksSeen, 0);
+  std::vector<char> unitTaken(unitIds.size(), 0);
+  for (const std::uint32_t i : order) {
+    const std::uint32_t task = taskOf[i];
+    if (task != kNone && (taskTaken[task] || unitTaken[unitOf[i]])) continue;
+    if (candidates[i].assign() && task != kNone) {
+      taskTaken[task] = 1;
+      unitTaken[unitOf[i]] = 1;
+    }
+  }
 }
 
 void AI_Skirmish::note_station_removals() {
@@ -595,7 +612,13 @@ void AI_Skirmish::cargo_assignment_pass(std::vector<AI_Task_PossibleAssignment>&
   const Arena* board = player->game ? player->game->get_arena() : nullptr;
   if (board) reach.emplace(*board, area, player->get_player_number());
   const TravelReach* known = reach ? &*reach : nullptr;
-  auto is_claimed = [&](const QVTile* t) { return std::find(claimed.begin(), claimed.end(), t) != claimed.end(); };
+  // The claimed tiles also marked by board place (a site's area is looked up tile by tile).
+  const int height = board ? board->get_map_height() : 0;
+  std::vector<char> claimedAt(board ? static_cast<std::size_t>(board->get_map_width() * height) : 0, 0);
+  auto is_claimed = [&](const QVTile* t) {
+    if (!board || !t) return std::find(claimed.begin(), claimed.end(), t) != claimed.end();
+    return claimedAt[static_cast<std::size_t>(t->x * height + t->y)] != 0;
+  };
   for (const std::uint32_t i : order) {
     const AI_Task_PossibleAssignment& c = candidates[i];
     if (auto* found = dynamic_cast<AI_Task_BuildStation*>(c.task.get())) {
@@ -613,7 +636,11 @@ void AI_Skirmish::cargo_assignment_pass(std::vector<AI_Task_PossibleAssignment>&
       const bool taken = c.assign();
       found->availableArena = nullptr;
       found->travelReach = nullptr;
-      if (taken) claimed.insert(claimed.end(), found->area.begin(), found->area.end());
+      if (taken) {
+        claimed.insert(claimed.end(), found->area.begin(), found->area.end());
+        for (const QVTile* t : found->area)
+          if (board && t) claimedAt[static_cast<std::size_t>(t->x * height + t->y)] = 1;
+      }
     } else if (auto* reload = dynamic_cast<AI_Task_Reload*>(c.task.get())) {
       const auto* station = dynamic_cast<const CommandStation*>(reload->objectiveUnit.get());
       if (!station) continue;
