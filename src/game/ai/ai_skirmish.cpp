@@ -73,6 +73,53 @@ std::vector<std::uint32_t> sorted_order(const std::vector<AI_Task_PossibleAssign
 
 }  // namespace
 
+// The candidates of one planning pass. An exploration candidate is kept small (there can be a
+// hundred thousand): its task, unit, score and the numbers of its task and unit in the pass.
+struct AI_Skirmish::PassCandidates {
+  static constexpr std::uint32_t kOther = 0x80000000u;
+
+  struct Exploration {
+    AI_Task* task;
+    Unit* unit;
+    double score;
+    std::uint32_t taskId;
+    std::uint32_t unitId;
+  };
+
+  // The units that can move, each exploration task's candidates in this order.
+  std::vector<Unit*> movers;
+  // Per candidate in the order made: its sort key, and its place among the explorations, or
+  // kOther with its place among the others.
+  std::vector<ai_sort::CandidateKey> keys;
+  std::vector<std::uint32_t> places;
+  std::vector<Exploration> explorations;
+  std::vector<AI_Task_PossibleAssignment> others;
+  std::uint32_t explorationTasks = 0;
+
+  void reserve(std::size_t count) {
+    keys.reserve(count);
+    places.reserve(count);
+    explorations.reserve(count);
+  }
+
+  void add_explorations(AI_Task& task) {
+    const std::uint32_t taskId = explorationTasks++;
+    for (std::size_t k = 0; k < movers.size(); ++k) {
+      Unit* u = movers[k];
+      const double score = AI_Task_PossibleAssignment::score_of(&task, u);
+      places.push_back(static_cast<std::uint32_t>(explorations.size()));
+      keys.push_back({score, task.priorityMod, 0.0, true});
+      explorations.push_back({&task, u, score, taskId, static_cast<std::uint32_t>(k)});
+    }
+  }
+
+  void add_other(AI_Task_PossibleAssignment candidate) {
+    places.push_back(kOther | static_cast<std::uint32_t>(others.size()));
+    keys.push_back(key_of(candidate));
+    others.push_back(std::move(candidate));
+  }
+};
+
 bool AI_Skirmish::sort_possible_tasks(const AI_Task_PossibleAssignment& a, const AI_Task_PossibleAssignment& b) {
   return ai_sort::candidate_before(key_of(a), key_of(b));
 }
@@ -249,20 +296,25 @@ void AI_Skirmish::plan_pass(std::vector<std::shared_ptr<AI_Task>>& tasks, std::v
   for (Unit* ship : damaged)
     if (mpa_worth(*ship)) tasks.push_back(make_repair_task(*ship));
 
-  // Candidates.
-  std::vector<AI_Task_PossibleAssignment> candidates;
+  // Candidates: every exploration task with every unit that can move, and the attack and repair
+  // candidates, in the order they are made.
+  PassCandidates candidates;
   std::size_t explorations = 0;
   for (const std::shared_ptr<AI_Task>& task : tasks) explorations += task->priority == AI_Task::PRIORITY_EXPLORE;
-  candidates.reserve(explorations * units.size() + tasks.size());
+  for (Unit* u : units)
+    if (u->get_moves() > 0) candidates.movers.push_back(u);
+  candidates.reserve(explorations * candidates.movers.size() + tasks.size());
+  std::vector<AI_Task_PossibleAssignment> made;
   for (const std::shared_ptr<AI_Task>& task : tasks) {
+    made.clear();
     if (task->priority == AI_Task::PRIORITY_EXPLORE) {
-      for (Unit* u : units)
-        if (u->get_moves() > 0) candidates.emplace_back(task, u);
+      candidates.add_explorations(*task);
     } else if (task->is_attack()) {
-      attack_candidates(task, candidates);
+      attack_candidates(task, made);
     } else if (task->priority == AI_Task::PRIORITY_REPAIR) {
-      repair_candidate(task, candidates);
+      repair_candidate(task, made);
     }
+    for (AI_Task_PossibleAssignment& c : made) candidates.add_other(std::move(c));
     if (read_cancel()) return;
   }
   assign_candidates(candidates);
@@ -305,52 +357,42 @@ void AI_Skirmish::attack_candidates(const std::shared_ptr<AI_Task>& task, std::v
   }
 }
 
-void AI_Skirmish::assign_candidates(std::vector<AI_Task_PossibleAssignment>& candidates) {
+void AI_Skirmish::assign_candidates(PassCandidates& candidates) {
   // Every exploration candidate draws its tie-break before the sort, in candidate order, so the
   // draws do not depend on how the sort compares.
-  constexpr std::uint32_t kNone = 0xffffffffu;
-  const std::size_t n = candidates.size();
-  std::vector<std::uint32_t> explorations;
-  for (std::size_t i = 0; i < n; ++i)
-    if (candidates[i].task->priority == AI_Task::PRIORITY_EXPLORE) explorations.push_back(static_cast<std::uint32_t>(i));
-  std::vector<double> draws(explorations.size());
+  std::vector<ai_sort::CandidateKey>& keys = candidates.keys;
+  std::size_t drawn = 0;
+  for (const ai_sort::CandidateKey& k : keys) drawn += k.explore ? 1 : 0;
+  std::vector<double> draws(drawn);
   random.randf_fill(draws.data(), draws.size());
-  for (std::size_t k = 0; k < explorations.size(); ++k) candidates[explorations[k]].tieBreak = draws[k];
-  const std::vector<std::uint32_t> order = sorted_order(candidates);
+  drawn = 0;
+  for (ai_sort::CandidateKey& k : keys)
+    if (k.explore) k.tieBreak = draws[drawn++];
+  const std::vector<std::uint32_t> order = ai_sort::candidate_order(keys);
   if (read_cancel()) return;
   // An exploration refuses a unit at once when the task or the unit is taken (AI_Task_Explore's
-  // first test, which changes nothing). Marks of what the explorations took so far answer that
-  // without reaching into the tasks: numbers for the explorations' tasks and units, in candidate
-  // order (a task's candidates come together, and each task has the same units in the same order).
-  std::vector<std::uint32_t> taskOf(n, kNone);
-  std::vector<std::uint32_t> unitOf(n, kNone);
-  std::vector<const Unit*> unitIds;
-  std::uint32_t tasksSeen = 0;
-  const AI_Task* lastTask = nullptr;
-  std::uint32_t lastUnit = kNone;
-  for (const std::uint32_t i : explorations) {
-    const AI_Task_PossibleAssignment& c = candidates[i];
-    if (c.task.get() != lastTask) {
-      lastTask = c.task.get();
-      ++tasksSeen;
-    }
-    taskOf[i] = tasksSeen - 1;
-    std::uint32_t id = lastUnit == kNone || lastUnit + 1 >= unitIds.size() ? 0 : lastUnit + 1;
-    if (id >= unitIds.size() || unitIds[id] != c.unit) {
-      id = static_cast<std::uint32_t>(std::find(unitIds.begin(), unitIds.end(), c.unit) - unitIds.begin());
-      if (id == unitIds.size()) unitIds.push_back(c.unit);
-    }
-    unitOf[i] = lastUnit = id;
-  }
-  std::vector<char> taskTaken(tasksSeen, 0);
-  std::vector<char> unitTaken(unitIds.size(), 0);
+  // first test, which changes nothing): marks of what is taken so far answer that without reaching
+  // into the tasks. A unit is taken once the record's assigned units name it (by any task: they are
+  // only added to while the planner offers candidates).
+  std::vector<char> taskTaken(candidates.explorationTasks, 0);
+  std::vector<char> unitTaken(candidates.movers.size(), 0);
+  std::size_t synced = 0;
+  auto note_assigned_units = [&] {
+    for (; synced < mai_->assignedUnits.size(); ++synced)
+      for (std::size_t k = 0; k < candidates.movers.size(); ++k)
+        if (mai_->assignedUnits[synced].refers_to(*candidates.movers[k])) unitTaken[k] = 1;
+  };
+  note_assigned_units();
   for (const std::uint32_t i : order) {
-    const std::uint32_t task = taskOf[i];
-    if (task != kNone && (taskTaken[task] || unitTaken[unitOf[i]])) continue;
-    if (candidates[i].assign() && task != kNone) {
-      taskTaken[task] = 1;
-      unitTaken[unitOf[i]] = 1;
+    const std::uint32_t place = candidates.places[i];
+    if (place & PassCandidates::kOther) {
+      candidates.others[place & ~PassCandidates::kOther].assign();
+    } else {
+      const PassCandidates::Exploration& e = candidates.explorations[place];
+      if (taskTaken[e.taskId] || unitTaken[e.unitId]) continue;
+      if (e.task->assign(*e.unit, e.score)) taskTaken[e.taskId] = 1;
     }
+    if (mai_->assignedUnits.size() != synced) note_assigned_units();
   }
 }
 

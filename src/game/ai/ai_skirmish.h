@@ -100,7 +100,8 @@ class AI_Skirmish {
   std::shared_ptr<AI_Task> make_repair_task(Unit& ship);
   void repair_candidate(const std::shared_ptr<AI_Task>& task, std::vector<AI_Task_PossibleAssignment>& candidates);
   void attack_candidates(const std::shared_ptr<AI_Task>& task, std::vector<AI_Task_PossibleAssignment>& candidates);
-  void assign_candidates(std::vector<AI_Task_PossibleAssignment>& candidates);
+  struct PassCandidates;
+  void assign_candidates(PassCandidates& candidates);
   void cargo_assignment_pass(std::vector<AI_Task_PossibleAssignment>& candidates);
   void note_station_removals();
   // After the main loop.
