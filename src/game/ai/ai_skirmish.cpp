@@ -265,8 +265,9 @@ void AI_Skirmish::plan_pass(std::vector<std::shared_ptr<AI_Task>>& tasks, std::v
   // Defence.
   if (read_cancel()) return;
   std::vector<const Unit*> defended;
+  Math::TileList around;
   for (CommandStation* s : stations) {
-    for (QVTile* t : Math::get_tile_range(s->get_tile(), kDefenceRadius)) {
+    for (QVTile* t : Math::get_tile_range(s->get_tile(), kDefenceRadius, around)) {
       const Unit* enemy = t->get_unit();
       if (!enemy || !t->is_visible(num) || t->get_player_number() == num || !player->is_enemy(t->get_player_number()))
         continue;
@@ -477,20 +478,30 @@ void AI_Skirmish::explore_tasks(std::vector<std::shared_ptr<AI_Task>>& tasks) {
   if (cancelled_) return;
   const TileMask travel(*arena, area);
   const int num = player->get_player_number();
-  for (int x = 0; x < arena->get_map_width(); ++x) {
-    for (int y = 0; y < arena->get_map_height(); ++y) {
+  const int width = arena->get_map_width();
+  const int height = arena->get_map_height();
+  // What each tile adds to a neighbour's value, in quarters: 4 unmapped, 1 mapped but unseen (the
+  // sums are whole quarters, so adding them up first changes nothing).
+  std::vector<unsigned char> quarters(static_cast<std::size_t>(width * height), 0);
+  for (int x = 0; x < width; ++x)
+    for (int y = 0; y < height; ++y) {
+      const QVTile* t = arena->get_tile(x, y);
+      quarters[static_cast<std::size_t>(t->x * height + t->y)] = !t->is_mapped(num) ? 4 : !t->is_visible(num) ? 1 : 0;
+    }
+  for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < height; ++y) {
       QVTile* tile = arena->get_tile(x, y);
       if (tile->is_occupied() || !travel.has(tile)) continue;
-      double value = 0.0;
+      int sum = 0;
       bool safe = true;
       for (const QVTile* n : tile->get_surrounding()) {
         if (!travel.has(n)) {
           safe = false;
           break;
         }
-        if (!n->is_mapped(num)) value += 1.0;
-        else if (!n->is_visible(num)) value += 0.25;
+        sum += quarters[static_cast<std::size_t>(n->x * height + n->y)];
       }
+      const double value = sum * 0.25;
       if (safe && value > 0.5) tasks.push_back(std::make_shared<AI_Task_Explore>(*player, *tile, value));
     }
     if (read_cancel()) return;
@@ -506,7 +517,6 @@ double AI_Skirmish::search_for_station_areas(std::vector<std::shared_ptr<Possibl
   const int height = arena->get_map_height();
   std::vector<char> examined(static_cast<std::size_t>(width * height), 0);
   int mapped = 0;
-  std::vector<QVTile*> area;
   for (int x = 0; x < width; ++x) {
     if (read_cancel()) break;
     for (int y = 0; y < height; ++y) {
@@ -514,7 +524,7 @@ double AI_Skirmish::search_for_station_areas(std::vector<std::shared_ptr<Possibl
       if (!tile->is_mapped(num)) continue;
       ++mapped;
       if (tile->is_collected() || !tile->has_star()) continue;
-      for (QVTile* t : Math::get_resource_tiles(tile, area)) {
+      for (QVTile* t : resource_tiles(*arena, tile)) {
         char& seen = examined[static_cast<std::size_t>(t->x * height + t->y)];
         if (seen || !t->is_mapped(num) || t->is_collected()) continue;
         seen = 1;
@@ -525,8 +535,18 @@ double AI_Skirmish::search_for_station_areas(std::vector<std::shared_ptr<Possibl
   return static_cast<double>(mapped) / (static_cast<double>(width) * height);
 }
 
+const std::vector<QVTile*>& AI_Skirmish::resource_tiles(const Arena& board, QVTile* tile) {
+  const int height = board.get_map_height();
+  const auto places = static_cast<std::size_t>(board.get_map_width() * height);
+  if (resourceTiles_.size() != places) resourceTiles_.assign(places, std::nullopt);
+  std::optional<std::vector<QVTile*>>& tiles = resourceTiles_[static_cast<std::size_t>(tile->x * height + tile->y)];
+  if (!tiles) tiles = Math::get_resource_tiles(tile);
+  return *tiles;
+}
+
 void AI_Skirmish::add_sighted_possible_station_area(QVTile* tile, std::vector<std::shared_ptr<PossibleStationArea>>& stationAreas) {
-  auto site = std::make_shared<PossibleStationArea>(tile, *player, Math::get_resource_tiles(tile));
+  const Arena* board = player->game ? player->game->get_arena() : nullptr;
+  auto site = std::make_shared<PossibleStationArea>(tile, *player, board ? resource_tiles(*board, tile) : Math::get_resource_tiles(tile));
   if (site->qualifies()) stationAreas.push_back(std::move(site));
 }
 

@@ -13,6 +13,8 @@
 
 namespace qv {
 
+class Arena;
+
 class CommandStation;
 class Player_AI;
 class PossibleStationArea;
@@ -103,6 +105,9 @@ class AI_Skirmish {
   struct PassCandidates;
   void assign_candidates(PassCandidates& candidates);
   void cargo_assignment_pass(std::vector<AI_Task_PossibleAssignment>& candidates);
+  // Math::get_resource_tiles of a tile of the board, searched once a run (it depends on the
+  // board's shape alone).
+  const std::vector<QVTile*>& resource_tiles(const Arena& board, QVTile* tile);
   void note_station_removals();
   // After the main loop.
   void relaunch();
@@ -117,6 +122,8 @@ class AI_Skirmish {
   bool travelAreaFresh_ = false;
   std::size_t travelAreaRemovals_ = 0;
   std::chrono::steady_clock::duration waited_{};
+  // Per board place, once searched.
+  std::vector<std::optional<std::vector<QVTile*>>> resourceTiles_;
 };
 
 }  // namespace qv
