@@ -126,12 +126,7 @@ void sort_block(Workspace& w, PackedBefore before, std::size_t lo, std::size_t h
     return;
   }
   if (width <= kRun) {
-    for (std::size_t i = lo + 1; i < hi; ++i) {
-      const std::uint64_t moving = list[i];
-      std::size_t j = i;
-      for (; j > lo && before(moving, list[j - 1]); --j) list[j] = list[j - 1];
-      list[j] = moving;
-    }
+    insertion_run(list, lo, hi, before);
     return;
   }
   const std::size_t half = width / 2;
@@ -139,17 +134,7 @@ void sort_block(Workspace& w, PackedBefore before, std::size_t lo, std::size_t h
   sort_block(w, before, lo, mid, half);
   if (mid == hi) return;
   sort_block(w, before, mid, hi, half);
-  std::uint64_t* out = w.scratch.data() + lo;
-  std::size_t i = lo;
-  std::size_t j = mid;
-  while (i < mid && j < hi) {
-    const std::size_t right = before(list[j], list[i]) ? 1 : 0;
-    *out++ = list[i + (j - i) * right];
-    j += right;
-    i += 1 - right;
-  }
-  while (i < mid) *out++ = list[i++];
-  while (j < hi) *out++ = list[j++];
+  merge_runs(list, lo, mid, hi, w.scratch.data() + lo, before);
   std::copy(w.scratch.data() + lo, w.scratch.data() + hi, list + lo);
 }
 

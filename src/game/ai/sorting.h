@@ -17,6 +17,35 @@ namespace qv::ai_sort {
 //
 // Small plain records are moved without branches on the comparator's answers (the same questions
 // in the same order, so the same result): with a long list the answers cannot be predicted.
+// Merges the sorted runs in[lo, mid) and in[mid, hi) into out, taking the right-hand element first
+// exactly when less(right, left): the merge step of merge_sort for small plain records, with the
+// place to take worked out by arithmetic so that the compiler keeps it free of a jump.
+template <typename T, typename Less>
+void merge_runs(const T* in, std::size_t lo, std::size_t mid, std::size_t hi, T* out, Less& less) {
+  std::size_t i = lo;
+  std::size_t j = mid;
+  while (i < mid && j < hi) {
+    const std::size_t right = less(in[j], in[i]) ? 1 : 0;
+    *out++ = in[i + (j - i) * right];
+    j += right;
+    i += 1 - right;
+  }
+  while (i < mid) *out++ = in[i++];
+  while (j < hi) *out++ = in[j++];
+}
+
+// Sorts list[lo, hi) by insertion, the insertion step of merge_sort for small plain records (the
+// element in hand is the one the swaps of the first version carried down).
+template <typename T, typename Less>
+void insertion_run(T* list, std::size_t lo, std::size_t hi, Less& less) {
+  for (std::size_t i = lo + 1; i < hi; ++i) {
+    const T moving = list[i];
+    std::size_t j = i;
+    for (; j > lo && less(moving, list[j - 1]); --j) list[j] = list[j - 1];
+    list[j] = moving;
+  }
+}
+
 template <typename T, typename Less>
 void merge_sort(std::vector<T>& list, Less less) {
   const std::size_t n = list.size();
@@ -26,16 +55,11 @@ void merge_sort(std::vector<T>& list, Less less) {
   constexpr std::size_t kRun = 16;
   for (std::size_t lo = 0; lo < n; lo += kRun) {
     const std::size_t hi = std::min(lo + kRun, n);
-    for (std::size_t i = lo + 1; i < hi; ++i) {
-      if constexpr (kPlain) {
-        // The element in hand is the one the swaps would carry down.
-        const T moving = list[i];
-        std::size_t j = i;
-        for (; j > lo && less(moving, list[j - 1]); --j) list[j] = list[j - 1];
-        list[j] = moving;
-      } else {
+    if constexpr (kPlain) {
+      insertion_run(list.data(), lo, hi, less);
+    } else {
+      for (std::size_t i = lo + 1; i < hi; ++i)
         for (std::size_t j = i; j > lo && less(list[j], list[j - 1]); --j) std::swap(list[j], list[j - 1]);
-      }
     }
   }
   std::vector<T> buffer;
@@ -46,21 +70,11 @@ void merge_sort(std::vector<T>& list, Less less) {
     for (std::size_t lo = 0; lo < n; lo += 2 * width) {
       const std::size_t mid = std::min(lo + width, n);
       const std::size_t hi = std::min(lo + 2 * width, n);
-      std::size_t i = lo;
-      std::size_t j = mid;
       if constexpr (kPlain) {
-        T* out = buffer.data() + lo;
-        const T* in = list.data();
-        while (i < mid && j < hi) {
-          // The place to take worked out by arithmetic: the compiler keeps it free of a jump.
-          const std::size_t right = less(in[j], in[i]) ? 1 : 0;
-          *out++ = in[i + (j - i) * right];
-          j += right;
-          i += 1 - right;
-        }
-        while (i < mid) *out++ = list[i++];
-        while (j < hi) *out++ = list[j++];
+        merge_runs(list.data(), lo, mid, hi, buffer.data() + lo, less);
       } else {
+        std::size_t i = lo;
+        std::size_t j = mid;
         while (i < mid && j < hi) {
           if (less(list[j], list[i])) buffer.push_back(std::move(list[j++]));
           else buffer.push_back(std::move(list[i++]));
