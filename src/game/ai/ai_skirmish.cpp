@@ -36,7 +36,6 @@ constexpr double kDefenceRadius = 7.0;
 
 AI_Skirmish::AI_Skirmish(Player_AI& faction, std::uint64_t seed) : player(&faction), random(seed) {}
 
-AI_Skirmish::~AI_Skirmish() = default;
 
 bool AI_Skirmish::is_surrounded(const QVTile* tile) {
   if (!tile) return false;
@@ -86,8 +85,9 @@ struct AI_Skirmish::PassCandidates {
     std::uint32_t unitId;
   };
 
-  // The units that can move, each exploration task's candidates in this order.
+  // The units that can move, each exploration task's candidates in this order, and their tiles.
   std::vector<Unit*> movers;
+  std::vector<QVTile*> moverTiles;
   // Per candidate in the order made: its sort key, and its place among the explorations, or
   // kOther with its place among the others.
   std::vector<ai_sort::CandidateKey> keys;
@@ -96,20 +96,44 @@ struct AI_Skirmish::PassCandidates {
   std::vector<AI_Task_PossibleAssignment> others;
   std::uint32_t explorationTasks = 0;
 
+  // Empties the lists and keeps their room for the next pass.
+  void clear() {
+    movers.clear();
+    moverTiles.clear();
+    keys.clear();
+    places.clear();
+    explorations.clear();
+    others.clear();
+    explorationTasks = 0;
+  }
+
   void reserve(std::size_t count) {
     keys.reserve(count);
     places.reserve(count);
     explorations.reserve(count);
   }
 
-  void add_explorations(AI_Task& task) {
+  void add_explorations(const std::shared_ptr<AI_Task>& task) {
+    auto* explore = dynamic_cast<AI_Task_Explore*>(task.get());
+    if (!explore) {
+      for (Unit* u : movers) add_other(AI_Task_PossibleAssignment(task, u));
+      return;
+    }
     const std::uint32_t taskId = explorationTasks++;
+    const double base = AI_Task_PossibleAssignment::MIN_PRIORITY - explore->priority;
     for (std::size_t k = 0; k < movers.size(); ++k) {
       Unit* u = movers[k];
-      const double score = AI_Task_PossibleAssignment::score_of(&task, u);
+      // AI_Task_PossibleAssignment::score_of for an exploration, with the unit's tile looked up once.
+      double score = -10000.0;
+      if (moverTiles[k]) {
+        score = explore->objective
+                    ? (base + explore->priorityMod) / AI_Task_PossibleAssignment::distance(explore->objective, moverTiles[k])
+                    : -10000.0;
+        score = explore->adjust_score(*u, score);
+      }
       places.push_back(static_cast<std::uint32_t>(explorations.size()));
-      keys.push_back({score, task.priorityMod, 0.0, true});
-      explorations.push_back({&task, u, score, taskId, static_cast<std::uint32_t>(k)});
+      keys.push_back({score, explore->priorityMod, 0.0, true});
+      explorations.push_back({explore, u, score, taskId, static_cast<std::uint32_t>(k)});
     }
   }
 
@@ -119,6 +143,8 @@ struct AI_Skirmish::PassCandidates {
     others.push_back(std::move(candidate));
   }
 };
+
+AI_Skirmish::~AI_Skirmish() = default;
 
 bool AI_Skirmish::sort_possible_tasks(const AI_Task_PossibleAssignment& a, const AI_Task_PossibleAssignment& b) {
   return ai_sort::candidate_before(key_of(a), key_of(b));
@@ -299,17 +325,22 @@ void AI_Skirmish::plan_pass(std::vector<std::shared_ptr<AI_Task>>& tasks, std::v
 
   // Candidates: every exploration task with every unit that can move, and the attack and repair
   // candidates, in the order they are made.
-  PassCandidates candidates;
+  if (!passCandidates_) passCandidates_ = std::make_unique<PassCandidates>();
+  PassCandidates& candidates = *passCandidates_;
+  candidates.clear();
   std::size_t explorations = 0;
   for (const std::shared_ptr<AI_Task>& task : tasks) explorations += task->priority == AI_Task::PRIORITY_EXPLORE;
   for (Unit* u : units)
-    if (u->get_moves() > 0) candidates.movers.push_back(u);
+    if (u->get_moves() > 0) {
+      candidates.movers.push_back(u);
+      candidates.moverTiles.push_back(u->get_tile());
+    }
   candidates.reserve(explorations * candidates.movers.size() + tasks.size());
   std::vector<AI_Task_PossibleAssignment> made;
   for (const std::shared_ptr<AI_Task>& task : tasks) {
     made.clear();
     if (task->priority == AI_Task::PRIORITY_EXPLORE) {
-      candidates.add_explorations(*task);
+      candidates.add_explorations(task);
     } else if (task->is_attack()) {
       attack_candidates(task, made);
     } else if (task->priority == AI_Task::PRIORITY_REPAIR) {
@@ -319,6 +350,7 @@ void AI_Skirmish::plan_pass(std::vector<std::shared_ptr<AI_Task>>& tasks, std::v
     if (read_cancel()) return;
   }
   assign_candidates(candidates);
+  candidates.clear();
   if (read_cancel()) return;
   for (Unit* u : units)
     if (u->get_moves() > 0 && !mai_->is_assigned(*u)) unassignedUnits.emplace_back(u);

@@ -122,6 +122,8 @@ class AI_Skirmish {
   bool travelAreaFresh_ = false;
   std::size_t travelAreaRemovals_ = 0;
   std::chrono::steady_clock::duration waited_{};
+  // The candidates' lists, kept from one pass to the next.
+  std::unique_ptr<PassCandidates> passCandidates_;
   // Per board place, once searched.
   std::vector<std::optional<std::vector<QVTile*>>> resourceTiles_;
 };
