@@ -1,5 +1,6 @@
 // Saved games of a freshly built match of each map size: writing one, reading its header alone (what
-// the load menu does for each selection), reading it whole, and rebuilding the match from it.
+// the load menu does for each selection), reading it whole, and rebuilding the match from it; and a
+// 64 x 64 save whose computer factions remember as many ships as the file can hold.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "game/ai/faction_asset_manager.h"
+#include "game/ai/player_ai.h"
 #include "game/generation/save_game.h"
 #include "support/match_builder.h"
 #include "support/save_fixture.h"
@@ -98,5 +101,46 @@ BENCHMARK(BM_SaveMatch)->Apply(save_sizes);
 BENCHMARK(BM_ReadHeader)->Apply(save_sizes);
 BENCHMARK(BM_ReadWholeGame)->Apply(save_sizes);
 BENCHMARK(BM_RebuildMatch)->Apply(save_sizes);
+
+// The largest memory a save holds: every computer faction remembers, of its first enemy, 65,535
+// Nighthawks that left its sight (anonymous entries, the most one record can count). Before the
+// loading went by a time budget, such a save kept the curtain up for minutes.
+struct FullMemorySave {
+  FullMemorySave() : match(qvtest::new_match_settings(qv::Opts::MAP_XLARGE, qv::Opts::AI_MEDIUM), 35u) {
+    if (!match.build()) return;
+    for (qv::Player* p : match.game->get_players()) {
+      auto* ai = dynamic_cast<qv::Player_AI*>(p);
+      if (!ai || !ai->factionManager || ai->factionManager->factions.empty()) continue;
+      auto& ships = ai->factionManager->factions.front().second->ships[qv::QV::UNIT_NIGHTHAWK];
+      ships.clear();
+      for (int k = 0; k < ENTRIES; ++k)
+        ships.push_back({qv::UnitRef::anonymous(1 + k % qv::FactionAssetManager::MAX_FREED_ID), k % 14});
+      entries += ENTRIES;
+    }
+    path = dir.path() / "memory.qvsav";
+    saved = entries > 0 && qvtest::save_match(*match.game, path) == platform::OK;
+  }
+  static constexpr int ENTRIES = 65535;
+  qvtest::TempDir dir;
+  qvtest::MatchBuilder match;
+  std::filesystem::path path;
+  std::int64_t entries = 0;
+  bool saved = false;
+};
+
+void BM_RebuildFullMemory(benchmark::State& state) {
+  static FullMemorySave f;
+  if (!f.saved) return state.SkipWithError("no save");
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    qvtest::RebuiltMatch rebuilt(qvtest::read_save(f.path));
+    if (!rebuilt.build() || rebuilt.game->get_players().empty()) return state.SkipWithError("rebuild failed");
+    frames += rebuilt.frames;
+  }
+  state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+  state.counters["entries"] = static_cast<double>(f.entries);
+  state.SetLabel("64x64 " + std::to_string(std::filesystem::file_size(f.path) / 1024) + " KiB");
+}
+BENCHMARK(BM_RebuildFullMemory)->Unit(benchmark::kMillisecond);
 
 }  // namespace

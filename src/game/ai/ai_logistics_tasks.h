@@ -77,7 +77,7 @@ class AI_Task_Repair : public AI_Task {
 };
 
 // Move toward unmapped or unseen tiles.
-class AI_Task_Explore : public AI_Task {
+class AI_Task_Explore final : public AI_Task {
  public:
   AI_Task_Explore(Player_AI& faction, QVTile& tile, double value);
 

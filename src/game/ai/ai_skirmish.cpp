@@ -36,7 +36,6 @@ constexpr double kDefenceRadius = 7.0;
 
 AI_Skirmish::AI_Skirmish(Player_AI& faction, std::uint64_t seed) : player(&faction), random(seed) {}
 
-AI_Skirmish::~AI_Skirmish() = default;
 
 bool AI_Skirmish::is_surrounded(const QVTile* tile) {
   if (!tile) return false;
@@ -59,44 +58,96 @@ bool AI_Skirmish::mpa_worth(const Unit& ship) const {
 
 namespace {
 
-// What the order of candidates reads of a candidate, kept together so that sorting a long list
-// does not chase pointers.
-struct SortKey {
-  double score;
-  double priorityMod;
-  double tieBreak;
-  bool explore;
-  std::uint32_t index;
-};
-
-bool key_before(const SortKey& a, const SortKey& b) {
-  if (a.explore && b.explore) {
-    if (std::abs(a.priorityMod - b.priorityMod) < 0.001) return a.tieBreak < b.tieBreak;
-    return a.priorityMod > b.priorityMod;
-  }
-  return a.score > b.score;
-}
-
-SortKey key_of(const AI_Task_PossibleAssignment& c, std::uint32_t index) {
-  return {c.score, c.task->priorityMod, c.tieBreak, c.task->priority == AI_Task::PRIORITY_EXPLORE, index};
+ai_sort::CandidateKey key_of(const AI_Task_PossibleAssignment& c) {
+  return {c.score, c.task->priorityMod, c.tieBreak, c.task->priority == AI_Task::PRIORITY_EXPLORE};
 }
 
 // The places of the candidates in the planner's order.
 std::vector<std::uint32_t> sorted_order(const std::vector<AI_Task_PossibleAssignment>& candidates) {
-  std::vector<SortKey> keys;
+  std::vector<ai_sort::CandidateKey> keys;
   keys.reserve(candidates.size());
-  for (std::size_t i = 0; i < candidates.size(); ++i) keys.push_back(key_of(candidates[i], static_cast<std::uint32_t>(i)));
-  ai_sort::merge_sort(keys, key_before);
-  std::vector<std::uint32_t> order;
-  order.reserve(keys.size());
-  for (const SortKey& k : keys) order.push_back(k.index);
-  return order;
+  for (const AI_Task_PossibleAssignment& c : candidates) keys.push_back(key_of(c));
+  return ai_sort::candidate_order(keys);
 }
 
 }  // namespace
 
+// The candidates of one planning pass. An exploration candidate is kept small (there can be a
+// hundred thousand): its task, unit, score and the numbers of its task and unit in the pass.
+struct AI_Skirmish::PassCandidates {
+  static constexpr std::uint32_t kOther = 0x80000000u;
+
+  struct Exploration {
+    AI_Task* task;
+    Unit* unit;
+    double score;
+    std::uint32_t taskId;
+    std::uint32_t unitId;
+  };
+
+  // The units that can move, each exploration task's candidates in this order, and their tiles.
+  std::vector<Unit*> movers;
+  std::vector<QVTile*> moverTiles;
+  // Per candidate in the order made: its sort key, and its place among the explorations, or
+  // kOther with its place among the others.
+  std::vector<ai_sort::CandidateKey> keys;
+  std::vector<std::uint32_t> places;
+  std::vector<Exploration> explorations;
+  std::vector<AI_Task_PossibleAssignment> others;
+  std::uint32_t explorationTasks = 0;
+
+  // Empties the lists and keeps their room for the next pass.
+  void clear() {
+    movers.clear();
+    moverTiles.clear();
+    keys.clear();
+    places.clear();
+    explorations.clear();
+    others.clear();
+    explorationTasks = 0;
+  }
+
+  void reserve(std::size_t count) {
+    keys.reserve(count);
+    places.reserve(count);
+    explorations.reserve(count);
+  }
+
+  void add_explorations(const std::shared_ptr<AI_Task>& task) {
+    auto* explore = dynamic_cast<AI_Task_Explore*>(task.get());
+    if (!explore) {
+      for (Unit* u : movers) add_other(AI_Task_PossibleAssignment(task, u));
+      return;
+    }
+    const std::uint32_t taskId = explorationTasks++;
+    const double base = AI_Task_PossibleAssignment::MIN_PRIORITY - explore->priority;
+    for (std::size_t k = 0; k < movers.size(); ++k) {
+      Unit* u = movers[k];
+      // AI_Task_PossibleAssignment::score_of for an exploration, with the unit's tile looked up once.
+      double score = -10000.0;
+      if (moverTiles[k]) {
+        score = explore->objective
+                    ? (base + explore->priorityMod) / AI_Task_PossibleAssignment::distance(explore->objective, moverTiles[k])
+                    : -10000.0;
+        score = explore->adjust_score(*u, score);
+      }
+      places.push_back(static_cast<std::uint32_t>(explorations.size()));
+      keys.push_back({score, explore->priorityMod, 0.0, true});
+      explorations.push_back({explore, u, score, taskId, static_cast<std::uint32_t>(k)});
+    }
+  }
+
+  void add_other(AI_Task_PossibleAssignment candidate) {
+    places.push_back(kOther | static_cast<std::uint32_t>(others.size()));
+    keys.push_back(key_of(candidate));
+    others.push_back(std::move(candidate));
+  }
+};
+
+AI_Skirmish::~AI_Skirmish() = default;
+
 bool AI_Skirmish::sort_possible_tasks(const AI_Task_PossibleAssignment& a, const AI_Task_PossibleAssignment& b) {
-  return key_before(key_of(a, 0), key_of(b, 0));
+  return ai_sort::candidate_before(key_of(a), key_of(b));
 }
 
 bool AI_Skirmish::read_cancel() {
@@ -240,8 +291,9 @@ void AI_Skirmish::plan_pass(std::vector<std::shared_ptr<AI_Task>>& tasks, std::v
   // Defence.
   if (read_cancel()) return;
   std::vector<const Unit*> defended;
+  Math::TileList around;
   for (CommandStation* s : stations) {
-    for (QVTile* t : Math::get_tile_range(s->get_tile(), kDefenceRadius)) {
+    for (QVTile* t : Math::get_tile_range(s->get_tile(), kDefenceRadius, around)) {
       const Unit* enemy = t->get_unit();
       if (!enemy || !t->is_visible(num) || t->get_player_number() == num || !player->is_enemy(t->get_player_number()))
         continue;
@@ -271,23 +323,34 @@ void AI_Skirmish::plan_pass(std::vector<std::shared_ptr<AI_Task>>& tasks, std::v
   for (Unit* ship : damaged)
     if (mpa_worth(*ship)) tasks.push_back(make_repair_task(*ship));
 
-  // Candidates.
-  std::vector<AI_Task_PossibleAssignment> candidates;
+  // Candidates: every exploration task with every unit that can move, and the attack and repair
+  // candidates, in the order they are made.
+  if (!passCandidates_) passCandidates_ = std::make_unique<PassCandidates>();
+  PassCandidates& candidates = *passCandidates_;
+  candidates.clear();
   std::size_t explorations = 0;
   for (const std::shared_ptr<AI_Task>& task : tasks) explorations += task->priority == AI_Task::PRIORITY_EXPLORE;
-  candidates.reserve(explorations * units.size() + tasks.size());
-  for (const std::shared_ptr<AI_Task>& task : tasks) {
-    if (task->priority == AI_Task::PRIORITY_EXPLORE) {
-      for (Unit* u : units)
-        if (u->get_moves() > 0) candidates.emplace_back(task, u);
-    } else if (task->is_attack()) {
-      attack_candidates(task, candidates);
-    } else if (task->priority == AI_Task::PRIORITY_REPAIR) {
-      repair_candidate(task, candidates);
+  for (Unit* u : units)
+    if (u->get_moves() > 0) {
+      candidates.movers.push_back(u);
+      candidates.moverTiles.push_back(u->get_tile());
     }
+  candidates.reserve(explorations * candidates.movers.size() + tasks.size());
+  std::vector<AI_Task_PossibleAssignment> made;
+  for (const std::shared_ptr<AI_Task>& task : tasks) {
+    made.clear();
+    if (task->priority == AI_Task::PRIORITY_EXPLORE) {
+      candidates.add_explorations(task);
+    } else if (task->is_attack()) {
+      attack_candidates(task, made);
+    } else if (task->priority == AI_Task::PRIORITY_REPAIR) {
+      repair_candidate(task, made);
+    }
+    for (AI_Task_PossibleAssignment& c : made) candidates.add_other(std::move(c));
     if (read_cancel()) return;
   }
   assign_candidates(candidates);
+  candidates.clear();
   if (read_cancel()) return;
   for (Unit* u : units)
     if (u->get_moves() > 0 && !mai_->is_assigned(*u)) unassignedUnits.emplace_back(u);
@@ -327,14 +390,43 @@ void AI_Skirmish::attack_candidates(const std::shared_ptr<AI_Task>& task, std::v
   }
 }
 
-void AI_Skirmish::assign_candidates(std::vector<AI_Task_PossibleAssignment>& candidates) {
+void AI_Skirmish::assign_candidates(PassCandidates& candidates) {
   // Every exploration candidate draws its tie-break before the sort, in candidate order, so the
   // draws do not depend on how the sort compares.
-  for (auto& c : candidates)
-    if (c.task->priority == AI_Task::PRIORITY_EXPLORE) c.tieBreak = random.randf();
-  const std::vector<std::uint32_t> order = sorted_order(candidates);
+  std::vector<ai_sort::CandidateKey>& keys = candidates.keys;
+  std::size_t drawn = 0;
+  for (const ai_sort::CandidateKey& k : keys) drawn += k.explore ? 1 : 0;
+  std::vector<double> draws(drawn);
+  random.randf_fill(draws.data(), draws.size());
+  drawn = 0;
+  for (ai_sort::CandidateKey& k : keys)
+    if (k.explore) k.tieBreak = draws[drawn++];
+  const std::vector<std::uint32_t> order = ai_sort::candidate_order(keys);
   if (read_cancel()) return;
-  for (const std::uint32_t i : order) candidates[i].assign();
+  // An exploration refuses a unit at once when the task or the unit is taken (AI_Task_Explore's
+  // first test, which changes nothing): marks of what is taken so far answer that without reaching
+  // into the tasks. A unit is taken once the record's assigned units name it (by any task: they are
+  // only added to while the planner offers candidates).
+  std::vector<char> taskTaken(candidates.explorationTasks, 0);
+  std::vector<char> unitTaken(candidates.movers.size(), 0);
+  std::size_t synced = 0;
+  auto note_assigned_units = [&] {
+    for (; synced < mai_->assignedUnits.size(); ++synced)
+      for (std::size_t k = 0; k < candidates.movers.size(); ++k)
+        if (mai_->assignedUnits[synced].refers_to(*candidates.movers[k])) unitTaken[k] = 1;
+  };
+  note_assigned_units();
+  for (const std::uint32_t i : order) {
+    const std::uint32_t place = candidates.places[i];
+    if (place & PassCandidates::kOther) {
+      candidates.others[place & ~PassCandidates::kOther].assign();
+    } else {
+      const PassCandidates::Exploration& e = candidates.explorations[place];
+      if (taskTaken[e.taskId] || unitTaken[e.unitId]) continue;
+      if (e.task->assign(*e.unit, e.score)) taskTaken[e.taskId] = 1;
+    }
+    if (mai_->assignedUnits.size() != synced) note_assigned_units();
+  }
 }
 
 void AI_Skirmish::note_station_removals() {
@@ -418,20 +510,30 @@ void AI_Skirmish::explore_tasks(std::vector<std::shared_ptr<AI_Task>>& tasks) {
   if (cancelled_) return;
   const TileMask travel(*arena, area);
   const int num = player->get_player_number();
-  for (int x = 0; x < arena->get_map_width(); ++x) {
-    for (int y = 0; y < arena->get_map_height(); ++y) {
+  const int width = arena->get_map_width();
+  const int height = arena->get_map_height();
+  // What each tile adds to a neighbour's value, in quarters: 4 unmapped, 1 mapped but unseen (the
+  // sums are whole quarters, so adding them up first changes nothing).
+  std::vector<unsigned char> quarters(static_cast<std::size_t>(width * height), 0);
+  for (int x = 0; x < width; ++x)
+    for (int y = 0; y < height; ++y) {
+      const QVTile* t = arena->get_tile(x, y);
+      quarters[static_cast<std::size_t>(t->x * height + t->y)] = !t->is_mapped(num) ? 4 : !t->is_visible(num) ? 1 : 0;
+    }
+  for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < height; ++y) {
       QVTile* tile = arena->get_tile(x, y);
       if (tile->is_occupied() || !travel.has(tile)) continue;
-      double value = 0.0;
+      int sum = 0;
       bool safe = true;
       for (const QVTile* n : tile->get_surrounding()) {
         if (!travel.has(n)) {
           safe = false;
           break;
         }
-        if (!n->is_mapped(num)) value += 1.0;
-        else if (!n->is_visible(num)) value += 0.25;
+        sum += quarters[static_cast<std::size_t>(n->x * height + n->y)];
       }
+      const double value = sum * 0.25;
       if (safe && value > 0.5) tasks.push_back(std::make_shared<AI_Task_Explore>(*player, *tile, value));
     }
     if (read_cancel()) return;
@@ -447,7 +549,6 @@ double AI_Skirmish::search_for_station_areas(std::vector<std::shared_ptr<Possibl
   const int height = arena->get_map_height();
   std::vector<char> examined(static_cast<std::size_t>(width * height), 0);
   int mapped = 0;
-  std::vector<QVTile*> area;
   for (int x = 0; x < width; ++x) {
     if (read_cancel()) break;
     for (int y = 0; y < height; ++y) {
@@ -455,7 +556,7 @@ double AI_Skirmish::search_for_station_areas(std::vector<std::shared_ptr<Possibl
       if (!tile->is_mapped(num)) continue;
       ++mapped;
       if (tile->is_collected() || !tile->has_star()) continue;
-      for (QVTile* t : Math::get_resource_tiles(tile, area)) {
+      for (QVTile* t : resource_tiles(*arena, tile)) {
         char& seen = examined[static_cast<std::size_t>(t->x * height + t->y)];
         if (seen || !t->is_mapped(num) || t->is_collected()) continue;
         seen = 1;
@@ -466,8 +567,18 @@ double AI_Skirmish::search_for_station_areas(std::vector<std::shared_ptr<Possibl
   return static_cast<double>(mapped) / (static_cast<double>(width) * height);
 }
 
+const std::vector<QVTile*>& AI_Skirmish::resource_tiles(const Arena& board, QVTile* tile) {
+  const int height = board.get_map_height();
+  const auto places = static_cast<std::size_t>(board.get_map_width() * height);
+  if (resourceTiles_.size() != places) resourceTiles_.assign(places, std::nullopt);
+  std::optional<std::vector<QVTile*>>& tiles = resourceTiles_[static_cast<std::size_t>(tile->x * height + tile->y)];
+  if (!tiles) tiles = Math::get_resource_tiles(tile);
+  return *tiles;
+}
+
 void AI_Skirmish::add_sighted_possible_station_area(QVTile* tile, std::vector<std::shared_ptr<PossibleStationArea>>& stationAreas) {
-  auto site = std::make_shared<PossibleStationArea>(tile, *player, Math::get_resource_tiles(tile));
+  const Arena* board = player->game ? player->game->get_arena() : nullptr;
+  auto site = std::make_shared<PossibleStationArea>(tile, *player, board ? resource_tiles(*board, tile) : Math::get_resource_tiles(tile));
   if (site->qualifies()) stationAreas.push_back(std::move(site));
 }
 
@@ -595,7 +706,13 @@ void AI_Skirmish::cargo_assignment_pass(std::vector<AI_Task_PossibleAssignment>&
   const Arena* board = player->game ? player->game->get_arena() : nullptr;
   if (board) reach.emplace(*board, area, player->get_player_number());
   const TravelReach* known = reach ? &*reach : nullptr;
-  auto is_claimed = [&](const QVTile* t) { return std::find(claimed.begin(), claimed.end(), t) != claimed.end(); };
+  // The claimed tiles also marked by board place (a site's area is looked up tile by tile).
+  const int height = board ? board->get_map_height() : 0;
+  std::vector<char> claimedAt(board ? static_cast<std::size_t>(board->get_map_width() * height) : 0, 0);
+  auto is_claimed = [&](const QVTile* t) {
+    if (!board || !t) return std::find(claimed.begin(), claimed.end(), t) != claimed.end();
+    return claimedAt[static_cast<std::size_t>(t->x * height + t->y)] != 0;
+  };
   for (const std::uint32_t i : order) {
     const AI_Task_PossibleAssignment& c = candidates[i];
     if (auto* found = dynamic_cast<AI_Task_BuildStation*>(c.task.get())) {
@@ -613,7 +730,11 @@ void AI_Skirmish::cargo_assignment_pass(std::vector<AI_Task_PossibleAssignment>&
       const bool taken = c.assign();
       found->availableArena = nullptr;
       found->travelReach = nullptr;
-      if (taken) claimed.insert(claimed.end(), found->area.begin(), found->area.end());
+      if (taken) {
+        claimed.insert(claimed.end(), found->area.begin(), found->area.end());
+        for (const QVTile* t : found->area)
+          if (board && t) claimedAt[static_cast<std::size_t>(t->x * height + t->y)] = 1;
+      }
     } else if (auto* reload = dynamic_cast<AI_Task_Reload*>(c.task.get())) {
       const auto* station = dynamic_cast<const CommandStation*>(reload->objectiveUnit.get());
       if (!station) continue;

@@ -13,6 +13,8 @@
 
 namespace qv {
 
+class Arena;
+
 class CommandStation;
 class Player_AI;
 class PossibleStationArea;
@@ -100,8 +102,12 @@ class AI_Skirmish {
   std::shared_ptr<AI_Task> make_repair_task(Unit& ship);
   void repair_candidate(const std::shared_ptr<AI_Task>& task, std::vector<AI_Task_PossibleAssignment>& candidates);
   void attack_candidates(const std::shared_ptr<AI_Task>& task, std::vector<AI_Task_PossibleAssignment>& candidates);
-  void assign_candidates(std::vector<AI_Task_PossibleAssignment>& candidates);
+  struct PassCandidates;
+  void assign_candidates(PassCandidates& candidates);
   void cargo_assignment_pass(std::vector<AI_Task_PossibleAssignment>& candidates);
+  // Math::get_resource_tiles of a tile of the board, searched once a run (it depends on the
+  // board's shape alone).
+  const std::vector<QVTile*>& resource_tiles(const Arena& board, QVTile* tile);
   void note_station_removals();
   // After the main loop.
   void relaunch();
@@ -116,6 +122,10 @@ class AI_Skirmish {
   bool travelAreaFresh_ = false;
   std::size_t travelAreaRemovals_ = 0;
   std::chrono::steady_clock::duration waited_{};
+  // The candidates' lists, kept from one pass to the next.
+  std::unique_ptr<PassCandidates> passCandidates_;
+  // Per board place, once searched.
+  std::vector<std::optional<std::vector<QVTile*>>> resourceTiles_;
 };
 
 }  // namespace qv

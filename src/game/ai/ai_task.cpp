@@ -140,24 +140,20 @@ double AI_Task_PossibleAssignment::distance(const QVTile* a, const QVTile* b) {
 }
 
 AI_Task_PossibleAssignment::AI_Task_PossibleAssignment(std::shared_ptr<AI_Task> t, Unit* u, Unit* altUnit)
-    : task(std::move(t)), unit(u) {
-  if (!task || !unit || !unit->get_tile()) {
-    score = -10000.0;
-    return;
-  }
+    : task(std::move(t)), unit(u), score(score_of(task.get(), u, altUnit)) {}
+
+double AI_Task_PossibleAssignment::score_of(const AI_Task* task, const Unit* unit, const Unit* altUnit) {
+  if (!task || !unit || !unit->get_tile()) return -10000.0;
   const double base = MIN_PRIORITY - task->priority;
-  if (altUnit && altUnit->get_tile()) {
-    score = (base + task->priorityMod) / distance(unit->get_tile(), altUnit->get_tile());
-    return;
-  }
+  if (altUnit && altUnit->get_tile()) return (base + task->priorityMod) / distance(unit->get_tile(), altUnit->get_tile());
   if (task->is_attack()) {  // the attack tasks and only they
-    auto* attack = static_cast<AI_Task_AttackShip*>(task.get());
+    const auto* attack = static_cast<const AI_Task_AttackShip*>(task);
     const double d = task->objective ? distance(task->objective, unit->get_tile()) : 1.0;
     Unit* target = attack->target.get();
     const bool valid = AI_Task::is_valid_unit(target, task->objective);
-    if (unit->is_command_station()) {
-      score = valid ? base + task->priorityMod + Combat::calc_attack_amount(*target, *unit, true) / 2.0 : -10000.0;
-    } else if (valid) {
+    if (unit->is_command_station())
+      return valid ? base + task->priorityMod + Combat::calc_attack_amount(*target, *unit, true) / 2.0 : -10000.0;
+    if (valid) {
       double m = Combat::calc_attack_amount(*unit, *target, true);
       if (m < target->get_strength()) {
         m = (m - Combat::calc_counter_attack_amount(*target, *unit, true)) / 5.0;
@@ -166,17 +162,16 @@ AI_Task_PossibleAssignment::AI_Task_PossibleAssignment(std::shared_ptr<AI_Task> 
       } else {
         m = m / 5.0;
       }
-      score = (base + (task->priorityMod + m)) / d;
-    } else if (attack->attackStation) {
-      const double m = station_value(unit->type) / 5.0;
-      score = (base + (task->priorityMod + m)) / d;
-    } else {
-      score = -10000.0;
+      return (base + (task->priorityMod + m)) / d;
     }
-    return;
+    if (attack->attackStation) {
+      const double m = station_value(unit->type) / 5.0;
+      return (base + (task->priorityMod + m)) / d;
+    }
+    return -10000.0;
   }
-  score = task->objective ? (base + task->priorityMod) / distance(task->objective, unit->get_tile()) : -10000.0;
-  score = task->adjust_score(*unit, score);
+  const double score = task->objective ? (base + task->priorityMod) / distance(task->objective, unit->get_tile()) : -10000.0;
+  return task->adjust_score(*unit, score);
 }
 
 bool AI_Task_PossibleAssignment::assign() const { return task && unit && task->assign(*unit, score); }

@@ -89,6 +89,10 @@ class AI_Task_PossibleAssignment {
 
   bool assign() const;
 
+  // The score the candidate of the task and unit gets (altUnit: the unit the distance is measured
+  // to instead of the task's objective).
+  static double score_of(const AI_Task* task, const Unit* unit, const Unit* altUnit = nullptr);
+
   // World distance over BASE_TILE_SIZE, plus BASE_TILE_SIZE.
   static double distance(const QVTile* a, const QVTile* b);
 };

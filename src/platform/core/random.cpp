@@ -39,6 +39,11 @@ double Random::randf() {
   return next_locked() * (1.0 / 4294967296.0);
 }
 
+void Random::randf_fill(double* out, std::size_t count) {
+  std::lock_guard lock(mutex_);
+  for (std::size_t i = 0; i < count; ++i) out[i] = next_locked() * (1.0 / 4294967296.0);
+}
+
 std::int64_t Random::randi_range(std::int64_t from, std::int64_t to) {
   if (from > to) std::swap(from, to);
   const std::uint64_t span = static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(from);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -28,6 +29,8 @@ class Random {
   std::uint32_t randi();
   // In [0, 1).
   double randf();
+  // Fills `out` with what as many randf() calls in a row give, under one lock.
+  void randf_fill(double* out, std::size_t count);
   // In [from, to], both ends included; the ends may come in either order. Every value is equally likely.
   std::int64_t randi_range(std::int64_t from, std::int64_t to);
   // In [from, to) for from < to (and from itself when they are equal).

@@ -38,6 +38,16 @@ TEST(Random, TheSeedReproducesTheSequence) {
   for (int i = 0; i < 100; ++i) EXPECT_EQ(a.randi_range(0, 1000000), first[static_cast<std::size_t>(i)]);
 }
 
+TEST(Random, AFillDrawsWhatRandfCallsInARowDraw) {
+  Random one(77);
+  Random many(77);
+  std::vector<double> filled(300, -1.0);
+  many.randf_fill(filled.data(), 0);  // draws nothing
+  many.randf_fill(filled.data(), filled.size());
+  for (double value : filled) EXPECT_EQ(value, one.randf());
+  EXPECT_EQ(many.randi(), one.randi()) << "the sequence goes on from the same place";
+}
+
 TEST(Random, IntegerRangesIncludeBothEndsEvenly) {
   Random rng(7);
   std::array<int, 6> counts{};
