@@ -80,17 +80,26 @@ void BM_ReadWholeGame(benchmark::State& state) {
   label(state, f);
 }
 
-void BM_RebuildMatch(benchmark::State& state) {
-  SavedMatchFiles& f = files(static_cast<int>(state.range(0)));
-  if (!f.saved) return state.SkipWithError("no save");
+// Reads and rebuilds the save at `path` once per iteration and counts the frames the rebuild took;
+// false (with the benchmark's error set) when a rebuild fails.
+bool rebuild_each_iteration(benchmark::State& state, const std::filesystem::path& path) {
   std::int64_t frames = 0;
   for (auto _ : state) {
-    qvtest::RebuiltMatch rebuilt(qvtest::read_save(f.path));
-    if (!rebuilt.build() || rebuilt.game->get_players().empty()) return state.SkipWithError("rebuild failed");
+    qvtest::RebuiltMatch rebuilt(qvtest::read_save(path));
+    if (!rebuilt.build() || rebuilt.game->get_players().empty()) {
+      state.SkipWithError("rebuild failed");
+      return false;
+    }
     frames += rebuilt.frames;
   }
   state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
-  label(state, f);
+  return true;
+}
+
+void BM_RebuildMatch(benchmark::State& state) {
+  SavedMatchFiles& f = files(static_cast<int>(state.range(0)));
+  if (!f.saved) return state.SkipWithError("no save");
+  if (rebuild_each_iteration(state, f.path)) label(state, f);
 }
 
 void save_sizes(benchmark::internal::Benchmark* b) {
@@ -131,13 +140,7 @@ struct FullMemorySave {
 void BM_RebuildFullMemory(benchmark::State& state) {
   static FullMemorySave f;
   if (!f.saved) return state.SkipWithError("no save");
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    qvtest::RebuiltMatch rebuilt(qvtest::read_save(f.path));
-    if (!rebuilt.build() || rebuilt.game->get_players().empty()) return state.SkipWithError("rebuild failed");
-    frames += rebuilt.frames;
-  }
-  state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+  if (!rebuild_each_iteration(state, f.path)) return;
   state.counters["entries"] = static_cast<double>(f.entries);
   state.SetLabel("64x64 " + std::to_string(std::filesystem::file_size(f.path) / 1024) + " KiB");
 }

@@ -69,10 +69,6 @@ GLuint compile(GLenum stage, const std::string& source, const std::string& name)
 
 bool is_sampler(GLenum type) { return type == GL_SAMPLER_2D; }
 
-}  // namespace
-
-namespace {
-
 bool all_opaque(const std::uint8_t* rgba, std::size_t texels) {
   if (rgba == nullptr) return false;
   for (std::size_t i = 0; i < texels; ++i) {
