@@ -22,7 +22,7 @@ cmake -S "$here" -B "$here/build/fuzz" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPIL
   -DQV_SANITIZE=address -DQV_FUZZ=ON -DQV_WERROR=OFF >/dev/null
 cmake --build "$here/build/fuzz" --target quenvar_fuzz -j"$jobs"
 
-xvfb-run -a -s "-screen 0 1280x720x24" \
+xvfb-run -a -s "-screen 0 1280x720x24 -noreset" \
   ctest --test-dir "$here/build/asan" --output-on-failure -j"$jobs" -E '^threads\.'
 ctest --test-dir "$here/build/tsan" --output-on-failure -j"$jobs" -R '^threads\.'
 "$here/fuzz/run.sh" "${QV_FUZZ_SECONDS:-60}" "$here/build/fuzz"
@@ -35,7 +35,7 @@ mkdir -p "$shots/data"
 for run in "menu" "match --seed 7"; do
   name="${run%% *}"
   # shellcheck disable=SC2086
-  XDG_DATA_HOME="$shots/data" QV_WERROR=ON xvfb-run -a -s "-screen 0 1280x720x24" \
+  XDG_DATA_HOME="$shots/data" QV_WERROR=ON xvfb-run -a -s "-screen 0 1280x720x24 -noreset" \
     "$here/scripts/run.sh" ${run#"$name"} --frames 400 --screenshot "$shots/$name.png"
   "$here/build/asan/tools/screenshot_check/quenvar_screenshot_check" "$shots/$name.png" 1280 720
 done

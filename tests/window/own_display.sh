@@ -7,7 +7,9 @@ if ! command -v Xvfb >/dev/null 2>&1; then exec "$@"; fi
 dir="$(mktemp -d)"
 mkfifo "$dir/display"
 # -displayfd lets the server pick a free display number and tell it, so parallel starts never race.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+# -noreset keeps the server as it is when its last client leaves: by default it resets then, and a
+# test that starts the game again at once (a new connection while the reset runs) is refused.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -rf "$dir"' EXIT
 read -r number <"$dir/display"
