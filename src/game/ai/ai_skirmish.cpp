@@ -36,7 +36,6 @@ constexpr double kDefenceRadius = 7.0;
 
 AI_Skirmish::AI_Skirmish(Player_AI& faction, std::uint64_t seed) : player(&faction), random(seed) {}
 
-
 bool AI_Skirmish::is_surrounded(const QVTile* tile) {
   if (!tile) return false;
   for (const QVTile* t : tile->get_surrounding())
@@ -120,17 +119,10 @@ struct AI_Skirmish::PassCandidates {
       return;
     }
     const std::uint32_t taskId = explorationTasks++;
-    const double base = AI_Task_PossibleAssignment::MIN_PRIORITY - explore->priority;
     for (std::size_t k = 0; k < movers.size(); ++k) {
       Unit* u = movers[k];
-      // AI_Task_PossibleAssignment::score_of for an exploration, with the unit's tile looked up once.
-      double score = -10000.0;
-      if (moverTiles[k]) {
-        score = explore->objective
-                    ? (base + explore->priorityMod) / AI_Task_PossibleAssignment::distance(explore->objective, moverTiles[k])
-                    : -10000.0;
-        score = explore->adjust_score(*u, score);
-      }
+      // AI_Task_PossibleAssignment::score_of, with the unit's tile looked up once.
+      const double score = moverTiles[k] ? AI_Task_PossibleAssignment::objective_score(*explore, *u, moverTiles[k]) : -10000.0;
       places.push_back(static_cast<std::uint32_t>(explorations.size()));
       keys.push_back({score, explore->priorityMod, 0.0, true});
       explorations.push_back({explore, u, score, taskId, static_cast<std::uint32_t>(k)});

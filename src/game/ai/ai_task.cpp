@@ -170,8 +170,13 @@ double AI_Task_PossibleAssignment::score_of(const AI_Task* task, const Unit* uni
     }
     return -10000.0;
   }
-  const double score = task->objective ? (base + task->priorityMod) / distance(task->objective, unit->get_tile()) : -10000.0;
-  return task->adjust_score(*unit, score);
+  return objective_score(*task, *unit, unit->get_tile());
+}
+
+double AI_Task_PossibleAssignment::objective_score(const AI_Task& task, const Unit& unit, const QVTile* unitTile) {
+  const double base = MIN_PRIORITY - task.priority;
+  const double score = task.objective ? (base + task.priorityMod) / distance(task.objective, unitTile) : -10000.0;
+  return task.adjust_score(unit, score);
 }
 
 bool AI_Task_PossibleAssignment::assign() const { return task && unit && task->assign(*unit, score); }

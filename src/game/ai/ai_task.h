@@ -92,6 +92,8 @@ class AI_Task_PossibleAssignment {
   // The score the candidate of the task and unit gets (altUnit: the unit the distance is measured
   // to instead of the task's objective).
   static double score_of(const AI_Task* task, const Unit* unit, const Unit* altUnit = nullptr);
+  // score_of for a task that is no attack, with the unit's tile (not null) already looked up.
+  static double objective_score(const AI_Task& task, const Unit& unit, const QVTile* unitTile);
 
   // World distance over BASE_TILE_SIZE, plus BASE_TILE_SIZE.
   static double distance(const QVTile* a, const QVTile* b);

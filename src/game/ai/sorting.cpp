@@ -119,13 +119,12 @@ void sort_explorations(std::uint64_t* data, std::size_t n, std::uint64_t* scratc
 // however it is reached: such a block is sorted by digits instead. `others[i]` counts the
 // candidates before place i that are no exploration.
 void sort_block(Workspace& w, PackedBefore before, std::size_t lo, std::size_t hi, std::size_t width) {
-  constexpr std::size_t kRun = 16;  // merge_sort's
   std::uint64_t* list = w.words.data();
   if (w.others[hi] == w.others[lo]) {
     sort_explorations(list + lo, hi - lo, w.scratch.data() + lo);
     return;
   }
-  if (width <= kRun) {
+  if (width <= kMergeRun) {
     insertion_run(list, lo, hi, before);
     return;
   }
@@ -144,7 +143,7 @@ void sort_packed(Workspace& w) {
   w.others.resize(n + 1);
   w.others[0] = 0;
   for (std::size_t i = 0; i < n; ++i) w.others[i + 1] = w.others[i] + ((w.words[i] & kOther) != 0 ? 1 : 0);
-  std::size_t width = 16;
+  std::size_t width = kMergeRun;
   while (width < n) width *= 2;
   w.scratch.resize(n);
   sort_block(w, PackedBefore{w.scores.data()}, 0, n, width);

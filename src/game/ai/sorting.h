@@ -9,14 +9,9 @@
 
 namespace qv::ai_sort {
 
-// A stable merge sort that is sound with any comparator: it only ever asks comp(b, a) to decide
-// whether to take the right-hand element first, never leaves the list's bounds and always ends.
-// The planner's orders are not strict weak orderings (they mix two keys and treat near values as
-// equal), which std::sort and std::stable_sort do not allow. With a strict weak ordering the result
-// is the usual stable order.
-//
-// Small plain records are moved without branches on the comparator's answers (the same questions
-// in the same order, so the same result): with a long list the answers cannot be predicted.
+// merge_sort sorts runs this long by insertion before it merges.
+constexpr std::size_t kMergeRun = 16;
+
 // Merges the sorted runs in[lo, mid) and in[mid, hi) into out, taking the right-hand element first
 // exactly when less(right, left): the merge step of merge_sort for small plain records, with the
 // place to take worked out by arithmetic so that the compiler keeps it free of a jump.
@@ -35,7 +30,7 @@ void merge_runs(const T* in, std::size_t lo, std::size_t mid, std::size_t hi, T*
 }
 
 // Sorts list[lo, hi) by insertion, the insertion step of merge_sort for small plain records (the
-// element in hand is the one the swaps of the first version carried down).
+// element in hand goes where the swaps of the step for other records carry it).
 template <typename T, typename Less>
 void insertion_run(T* list, std::size_t lo, std::size_t hi, Less& less) {
   for (std::size_t i = lo + 1; i < hi; ++i) {
@@ -46,15 +41,22 @@ void insertion_run(T* list, std::size_t lo, std::size_t hi, Less& less) {
   }
 }
 
+// A stable merge sort that is sound with any comparator: it only ever asks comp(b, a) to decide
+// whether to take the right-hand element first, never leaves the list's bounds and always ends.
+// The planner's orders are not strict weak orderings (they mix two keys and treat near values as
+// equal), which std::sort and std::stable_sort do not allow. With a strict weak ordering the result
+// is the usual stable order.
+//
+// Small plain records are moved without branches on the comparator's answers (the same questions
+// in the same order, so the same result): with a long list the answers cannot be predicted.
 template <typename T, typename Less>
 void merge_sort(std::vector<T>& list, Less less) {
   const std::size_t n = list.size();
   if (n < 2) return;
   constexpr bool kPlain = std::is_trivially_copyable_v<T> && sizeof(T) <= 32;
-  // Runs of kRun sorted by insertion first (stable, and bounded whatever the comparator says).
-  constexpr std::size_t kRun = 16;
-  for (std::size_t lo = 0; lo < n; lo += kRun) {
-    const std::size_t hi = std::min(lo + kRun, n);
+  // Runs sorted by insertion first (stable, and bounded whatever the comparator says).
+  for (std::size_t lo = 0; lo < n; lo += kMergeRun) {
+    const std::size_t hi = std::min(lo + kMergeRun, n);
     if constexpr (kPlain) {
       insertion_run(list.data(), lo, hi, less);
     } else {
@@ -65,7 +67,7 @@ void merge_sort(std::vector<T>& list, Less less) {
   std::vector<T> buffer;
   if constexpr (kPlain) buffer.resize(n);
   else buffer.reserve(n);
-  for (std::size_t width = kRun; width < n; width *= 2) {
+  for (std::size_t width = kMergeRun; width < n; width *= 2) {
     if constexpr (!kPlain) buffer.clear();
     for (std::size_t lo = 0; lo < n; lo += 2 * width) {
       const std::size_t mid = std::min(lo + width, n);

@@ -112,14 +112,13 @@ void CloudPlane::set_material(platform::MaterialRef m) {
   yReverse = false;
   perc = tme / maxTme;
   driftOffset_ = offset;
-  if (mat) mat->set_shader_param("offset", glm::vec2(offset));
+  set_shader_param("offset", glm::vec2(offset));
   drifting_ = mat != nullptr;
 }
 
 void CloudPlane::set_texture(platform::TextureRef tex) {
   texture = std::move(tex);
-  if (mat) mat->set_shader_param("tex", texture);
-  if (lightMat) lightMat->set_shader_param("tex", texture);
+  set_shader_param("tex", texture);
   // A missing texture samples white: without an image there is nothing to show.
   set_visible(texture != nullptr);
 }
@@ -138,8 +137,7 @@ void CloudPlane::drift(double delta) {
     const double glide = *reverse[a] ? Math::fsmooth(maxTme[a], 0.0, perc[a]) : Math::fsmooth(0.0, maxTme[a], perc[a]);
     driftOffset_[a] = offset[a] + glide;
   }
-  if (mat) mat->set_shader_param("offset", glm::vec2(driftOffset_));
-  if (lightMat) lightMat->set_shader_param("offset", glm::vec2(driftOffset_));
+  set_shader_param("offset", glm::vec2(driftOffset_));
   if (cloudQuality < Opts::QUALITY_HIGH) return;
   highTme += highTimeScale * delta;
   if (highMaxTme > 0.0 && highTme >= highMaxTme) {
@@ -148,8 +146,12 @@ void CloudPlane::drift(double delta) {
   }
   const double t = highMaxTme > 0.0 ? highTme / highMaxTme : 0.0;
   const double swing = highReverse ? Math::fsmooth(highMaxTme, 0.0, t) : Math::fsmooth(0.0, highMaxTme, t);
-  if (mat) mat->set_shader_param("time", static_cast<float>(swing));
-  if (lightMat) lightMat->set_shader_param("time", static_cast<float>(swing));
+  set_shader_param("time", static_cast<float>(swing));
+}
+
+void CloudPlane::set_shader_param(const std::string& name, const platform::ShaderValue& value) {
+  if (mat) mat->set_shader_param(name, value);
+  if (lightMat) lightMat->set_shader_param(name, value);
 }
 
 void CloudPlane::_process(double delta) { drift(delta); }
@@ -303,7 +305,6 @@ void CloudControl::update_cloud_material_quality(int quality) {
     m->set_shader_param("light_tex", lightTarget->get_texture());
   }
   plane->set_material(m);
-  if (plane->lightMat) plane->lightMat->set_shader_param("offset", glm::vec2(plane->get_drift_offset()));
   plane->set_texture(tex);
   plane->set_process(true);
 }

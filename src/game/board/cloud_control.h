@@ -108,6 +108,8 @@ class CloudPlane : public VisualInstance {
 
  private:
   double draw();
+  // Sets a value of the plane's material and of its light's, which read the same values.
+  void set_shader_param(const std::string& name, const platform::ShaderValue& value);
 
   platform::Random* random_ = nullptr;
   platform::Random ownRandom_;

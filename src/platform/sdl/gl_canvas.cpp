@@ -280,13 +280,7 @@ void GlCanvas::set_scissor(const Batch& batch, int height, bool topAtRowZero) co
     glDisable(GL_SCISSOR_TEST);
     return;
   }
-  glEnable(GL_SCISSOR_TEST);
-  const platform::Rect2& r = *batch.clip;
-  const GLint x = static_cast<GLint>(std::floor(r.position.x));
-  const GLint w = static_cast<GLint>(std::ceil(r.end().x)) - x;
-  const GLint yTop = static_cast<GLint>(std::floor(r.position.y));
-  const GLint h = static_cast<GLint>(std::ceil(r.end().y)) - yTop;
-  glScissor(x, topAtRowZero ? yTop : height - (yTop + h), std::max(w, 0), std::max(h, 0));
+  scissor_to(*batch.clip, height, topAtRowZero);
 }
 
 int GlCanvas::cover_depth(int width, int height, bool topAtRowZero) {

@@ -101,15 +101,7 @@ void GlRenderingServer::draw_target(GlRenderTarget& target, bool clear) {
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
   glViewport(0, 0, target.get_width(), target.get_height());
   const std::optional<platform::Rect2>& area = target.materialArea;
-  if (area) {
-    // GL row 0 is the target's first row.
-    const GLint x = static_cast<GLint>(std::floor(area->position.x));
-    const GLint y = static_cast<GLint>(std::floor(area->position.y));
-    const GLint w = static_cast<GLint>(std::ceil(area->end().x)) - x;
-    const GLint h = static_cast<GLint>(std::ceil(area->end().y)) - y;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, std::max(w, 0), std::max(h, 0));
-  }
+  if (area) scissor_to(*area, target.get_height(), true);  // GL row 0 is the target's first row
   if (clear) {
     // The target holds premultiplied colours (see GlTexture::premultiplied).
     const platform::Color c = target.clearColor;
@@ -156,10 +148,9 @@ void GlRenderingServer::draw_full_target(const platform::Material& material) {
   glUniformMatrix4fv(program->projection, 1, GL_FALSE, glm::value_ptr(identity));
   glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalIdentity));
   glUniform1f(program->time, shaderTime);
-  // The program's uniforms now hold this material's values, whatever the board draws with it next.
+  // Every value set, as at a change of program in draw_meshes (which sets them again after this).
   program->lastMaterial = nullptr;
   apply_material(*program, material, white_);
-  program->lastMaterial = nullptr;
   glBindVertexArray(quadVao_);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   glBindVertexArray(0);

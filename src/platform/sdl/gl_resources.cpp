@@ -2,6 +2,8 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -286,6 +288,15 @@ platform::Image GlRenderTarget::get_image() const {
   platform::Image image = read_pixels(get_width(), get_height(), false, false);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
   return image;
+}
+
+void scissor_to(const platform::Rect2& rect, int height, bool topAtRowZero) {
+  const GLint x = static_cast<GLint>(std::floor(rect.position.x));
+  const GLint w = static_cast<GLint>(std::ceil(rect.end().x)) - x;
+  const GLint yTop = static_cast<GLint>(std::floor(rect.position.y));
+  const GLint h = static_cast<GLint>(std::ceil(rect.end().y)) - yTop;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, topAtRowZero ? yTop : height - (yTop + h), std::max(w, 0), std::max(h, 0));
 }
 
 platform::Image read_pixels(int width, int height, bool flip, bool opaque) {

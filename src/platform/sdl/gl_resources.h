@@ -130,6 +130,11 @@ class GlRenderTarget final : public platform::RenderTarget {
   GLuint fbo_ = 0;
 };
 
+// Limits drawing to the pixels a rectangle touches (in pixel rows from the top when `topAtRowZero`
+// is false, from GL row 0 when it is true) of a framebuffer `height` rows high, and turns the
+// scissor test on.
+void scissor_to(const platform::Rect2& rect, int height, bool topAtRowZero);
+
 // Reads the bound framebuffer's pixels, top row first when `flip`, alpha 255 when `opaque`.
 platform::Image read_pixels(int width, int height, bool flip, bool opaque);
 
