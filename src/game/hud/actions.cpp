@@ -113,8 +113,8 @@ Actions::~Actions() = default;
 platform::Button* Actions::add_action_button(const std::string& name) {
   auto button = std::make_unique<platform::Button>(name, platform::tr(label_of(name)));
   button->set_custom_minimum_size({BUTTON_WIDTH, BUTTON_HEIGHT});
-  // Clicks leave the keyboard to the match (Enter and Space end the turn); set_focused hands it
-  // to the bar.
+  // The bar is worked with the pointer: its buttons never hold the keyboard, which stays the
+  // match's (Enter and Space end the turn).
   button->set_focus_mode(platform::FocusMode::None);
   platform::Button* made = add_child(std::move(button));
   platform::Weak<Actions> self(this);
@@ -274,17 +274,6 @@ void Actions::set_disabled(bool disable) {
     }
     b->set_disabled(off);
   }
-}
-
-void Actions::set_focused() {
-  platform::BaseButton* first = nullptr;
-  for (platform::Node* child : get_children()) {
-    auto* b = dynamic_cast<platform::BaseButton*>(child);
-    if (b == nullptr) continue;
-    b->set_focus_mode(platform::FocusMode::All);
-    if (first == nullptr && !b->is_disabled()) first = b;
-  }
-  if (first != nullptr) first->grab_focus();
 }
 
 // --- the default state and ending an action ---

@@ -64,7 +64,6 @@ class Actions : public platform::HBoxContainer {
   void finish();
   void update_button_state();
   void set_disabled(bool disable);
-  void set_focused();
   void clear_action(bool returnToDefaultState = true);
   bool is_action_active() const { return activeAction.has_value(); }
 

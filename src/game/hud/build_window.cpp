@@ -742,9 +742,8 @@ void BuildMenu::display(ControlTransition* transition) {
 
 std::unique_ptr<BuildMenu> BuildMenu::close(ControlTransition* transition) {
   for (QueueButton& slot : queueButtons) slot.set_selected(false, false);
-  if (hud != nullptr) {
-    if (Actions* bar = hud->get_action_buttons()) bar->set_focused();
-  }
+  // The keyboard goes back to the match (the end-turn keys), not to the action bar.
+  release_focus_within();
   std::unique_ptr<BuildMenu> self;
   if (platform::Node* parent = get_parent()) {
     std::unique_ptr<platform::Node> node = parent->remove_child(this);

@@ -405,6 +405,8 @@ void Debrief::cleanup() {
 
 std::unique_ptr<platform::Button> make_end_game_button() {
   auto button = std::make_unique<platform::Button>("EndGameButton", platform::tr("label_debrief_end_game"));
+  // It stands on the match screen, which keeps the keyboard for itself.
+  button->set_focus_mode(platform::FocusMode::None);
   button->set_anchors_and_offsets_preset(platform::LayoutPreset::TopLeft);
   button->set_anchor(platform::SIDE_LEFT, 1.0f);
   button->set_anchor(platform::SIDE_RIGHT, 1.0f);

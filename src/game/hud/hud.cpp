@@ -508,6 +508,27 @@ void HUD::set_host_disabled(bool disable) {
   else reenable(true);
 }
 
+bool HUD::keys_to_match() const {
+  return !popups_hold_interface() && open_dialog_count() == 0 && gameMenu->get_child_count() == 0;
+}
+
+void HUD::_input(const platform::InputEvent& event) {
+  // Before the interface: a button that holds the focus would take Enter and Space as its own.
+  const auto* key = event.as<platform::InputEventKey>();
+  if (key == nullptr || !is_inside_tree() || game == nullptr) return;
+  platform::SceneTree* tree = get_tree();
+  if (!tree->get_input().map().event_is_action(event, "end_turn")) return;
+  if (key->pressed) {
+    if (!keys_to_match()) return;
+    endTurnKeysDown_.insert(key->key);
+    tree->set_input_as_handled();
+    return;
+  }
+  if (endTurnKeysDown_.erase(key->key) == 0) return;
+  tree->set_input_as_handled();
+  end_local_turn();
+}
+
 void HUD::_unhandled_input(const platform::InputEvent& event) {
   if (!is_inside_tree() || game == nullptr) return;
   platform::SceneTree* tree = get_tree();
@@ -517,10 +538,6 @@ void HUD::_unhandled_input(const platform::InputEvent& event) {
       launch_ingame_menu();
       tree->set_input_as_handled();
     }
-    return;
-  }
-  if (input.event_is_action_released(event, "end_turn")) {
-    if (end_local_turn()) tree->set_input_as_handled();
   }
 }
 

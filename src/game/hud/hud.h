@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "game/ui/dialogs.h"
 #include "game/ui/styles.h"
 #include "platform/core/object.h"
+#include "platform/input/input_event.h"
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
 
@@ -121,6 +123,10 @@ class HUD : public platform::UiLayer,
   // Ends the local player's turn as the end-turn key and the side panel's button do: only once
   // the match has loaded, in the local turn, and while the interface is not disabled.
   bool end_local_turn();
+  // The keyboard belongs to the match: no window of the popup area holds the interface, no dialog
+  // is up and the in-game menu is closed. The end-turn keys are then the HUD's alone: they end the
+  // local turn on release and never reach a control that holds the focus.
+  bool keys_to_match() const;
 
   void launch_turn_indicator(const Player& player);
   void launch_build_menu(CommandStation* station = nullptr);
@@ -176,6 +182,7 @@ class HUD : public platform::UiLayer,
   void reset_tile(const QVTile& tile);
 
  protected:
+  void _input(const platform::InputEvent& event) override;
   void _unhandled_input(const platform::InputEvent& event) override;
   void _process(double delta) override;
   platform::Control& dialog_area() override { return *dialogGame; }
@@ -193,6 +200,9 @@ class HUD : public platform::UiLayer,
 
   bool disabled_ = false;
   bool actionButtonsDisabled_ = false;
+  // End-turn keys pressed while the keyboard belonged to the match: only their release ends the
+  // turn (not that of a key whose press dismissed a dialog, say).
+  std::set<platform::Key> endTurnKeysDown_;
   HudLayout layout_;
   std::optional<glm::vec2> buildWindowCompact_;
   // The debrief while it is closed and outside the tree.

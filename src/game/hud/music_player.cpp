@@ -146,6 +146,8 @@ void set_icons(platform::TextureButton& button, const std::string& icon, bool da
 platform::TextureButton* icon_button(platform::Control& parent, const std::string& name, const std::string& icon,
                                      const char* tooltip) {
   auto* button = parent.add_child(std::make_unique<platform::TextureButton>(name));
+  // Clicked, it leaves the keyboard to the match (Enter and Space end the turn).
+  button->set_focus_mode(platform::FocusMode::None);
   set_icons(*button, icon, false);
   button->set_tooltip(platform::tr(tooltip));
   return button;

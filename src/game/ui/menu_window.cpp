@@ -91,6 +91,8 @@ void MenuWindow::_display(ControlTransition* /*transition*/) {
 void MenuWindow::close() {
   if (closing_) return;
   closing_ = true;
+  // A window on its way out takes no key.
+  release_focus_within();
   if (menuControl && menuControl->menu.get() == this) menuControl->menu.reset();
   if (platform::BaseButton* button = hostButton.get()) button->set_pressed(false);
   if (ControlTransition* in = inAnim.get()) {

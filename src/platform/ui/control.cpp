@@ -222,6 +222,12 @@ void Control::release_focus() {
   if (Gui* gui = get_gui(); gui && gui->get_focus_owner() == this) gui->set_focus_owner(nullptr);
 }
 
+void Control::release_focus_within() {
+  Gui* gui = get_gui();
+  Control* owner = gui ? gui->get_focus_owner() : nullptr;
+  if (owner != nullptr && (owner == this || is_ancestor_of(owner))) gui->set_focus_owner(nullptr);
+}
+
 bool Control::has_focus() const {
   Gui* gui = get_gui();
   return gui && gui->get_focus_owner() == this;

@@ -160,6 +160,9 @@ class Control : public Node {
   // Takes the keyboard focus (nothing for a control that cannot hold it or is outside a Gui).
   void grab_focus();
   void release_focus();
+  // Lets go of the keyboard focus when this control or one below it holds it (a window that
+  // closes leaves no focused button behind while it plays its outro).
+  void release_focus_within();
   bool has_focus() const;
   // Explicit neighbours for the arrow keys and for Tab / Shift+Tab; an empty neighbour means the
   // Gui picks the nearest control in that direction (or the next in tree order).
