@@ -58,7 +58,7 @@ TEST(ControlTransition, AnIntroCapturesItsWindowStandsInItsPlaceAndPutsItBack) {
   EXPECT_TRUE(intro->is_playing());
   w.tree.iteration(FRAME);
   ASSERT_TRUE(intro->is_initialized());
-  EXPECT_EQ(w.area->get_child(0), intro) << "child index 0 of the window's container";
+  EXPECT_EQ(w.area->get_child(1), intro) << "in the window's place among its container's children";
   EXPECT_EQ(w.window->get_parent(), intro->get_viewport());
   EXPECT_EQ(intro->get_position(), (glm::vec2{120.0f, 60.0f}));
   EXPECT_EQ(intro->get_size(), (glm::vec2{200.0f, 120.0f}));
@@ -72,7 +72,7 @@ TEST(ControlTransition, AnIntroCapturesItsWindowStandsInItsPlaceAndPutsItBack) {
   w.run(2);
   EXPECT_EQ(sink.calls, 1);
   EXPECT_EQ(w.window->get_parent(), w.area);
-  EXPECT_EQ(w.window->get_index(), 0);
+  EXPECT_EQ(w.window->get_index(), 1) << "back in its place, between the same siblings";
   EXPECT_EQ(w.window->get_position(), (glm::vec2{120.0f, 60.0f}));
   EXPECT_EQ(w.area->get_child_count(), 3) << "the intro is gone";
   EXPECT_TRUE(w.area->find_node("ControlTrans_ContraBlinds") == nullptr);

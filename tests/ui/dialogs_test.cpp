@@ -155,6 +155,57 @@ TEST(MessageDialog, TheHostStaysDisabledUntilTheLastDialogCloses) {
   w.settle();
 }
 
+TEST(MessageDialog, ABoxOpenedOverAnotherStandsOverItOnceItHasComeIn) {
+  DialogWorld w;
+  MessageDialog* first = w.host->message("first");
+  w.settle();
+  MessageDialog* second = w.host->message("second");
+  w.settle();
+  ASSERT_EQ(w.host->area->get_child_count(), 2);
+  EXPECT_EQ(w.host->area->get_children().back(), second) << "drawn last, over the first";
+  EXPECT_EQ(w.host->area->get_children().front(), first);
+  EXPECT_TRUE(second->negative->has_focus());
+  // Both at once: the same order.
+  MessageDialog* third = w.host->message("third");
+  MessageDialog* fourth = w.host->message("fourth");
+  w.settle();
+  const std::vector<Node*> order = w.host->area->get_children();
+  EXPECT_EQ(order, (std::vector<Node*>{first, second, third, fourth}));
+  EXPECT_TRUE(fourth->negative->has_focus());
+}
+
+TEST(MessageDialog, ADialogOnItsWayOutTakesNoKeyAndTheOneUnderItTakesTheKeyboard) {
+  DialogWorld w;
+  Calls under;
+  Calls over;
+  const auto ask = [&](const char* text, Calls& calls) {
+    MessageDialog* box = w.host->message(text);
+    Weak<Control> self(box);
+    box->set_positive_button(qv::MethodRef(&calls, "on_yes", [&calls, &w, self](const qv::MethodArgs&) {
+      calls.on_yes();
+      if (Control* d = self.get()) w.host->close_dialog(d);
+    }));
+    return box;
+  };
+  MessageDialog* first = ask("under", under);
+  MessageDialog* second = ask("over", over);
+  w.settle();
+  ASSERT_TRUE(second->positive->has_focus()) << "the newest box has the keys";
+  w.click(centre(*second->positive));
+  ASSERT_EQ(over.yes, 1);
+  ASSERT_TRUE(second->is_closing());
+  EXPECT_TRUE(first->positive->has_focus()) << "the box under it has the keys";
+  w.key(Key::Enter);
+  EXPECT_EQ(over.yes, 1) << "the closing box took the key again";
+  EXPECT_EQ(under.yes, 1);
+  EXPECT_TRUE(first->is_closing());
+  EXPECT_EQ(w.gui.get_focus_owner(), nullptr) << "the last box leaves no focus behind";
+  w.key(Key::Enter);
+  EXPECT_EQ(under.yes, 1);
+  w.settle();
+  EXPECT_EQ(w.host->area->get_child_count(), 0);
+}
+
 TEST(MessageDialog, ClosingDuringTheIntroLeavesNothingBehind) {
   DialogWorld w;
   MessageDialog* box = w.host->message("quick");

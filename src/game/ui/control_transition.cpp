@@ -374,11 +374,14 @@ void ControlTransition::setup_from_fields() {
   Node* container = parent_.get();
   if (!container && !controlParent.empty()) container = get_node(controlParent);
   if (!in) in = dynamic_cast<Control*>(get_parent());
+  // Without a place given, the control goes back where it stands (a dialog opened over another
+  // stays over it).
+  const int index = childIndexGiven_ ? childIndex_ : -1;
   if (!out) {
-    if (!toSet) set_control(in, container, childIndex_);
+    if (!toSet) set_control(in, container, index);
   } else if (!toSet) {
-    if (!fromSet) set_transition(out, in, container, childIndex_);
-    else set_control(in, container, childIndex_);
+    if (!fromSet) set_transition(out, in, container, index);
+    else set_control(in, container, index);
   } else if (!fromSet) {
     set_from_control(out);
   }

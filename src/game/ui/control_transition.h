@@ -98,7 +98,11 @@ class ControlTransition : public platform::TextureRect {
   // Called with the transition as the only argument when it ends.
   void set_callback(MethodRef callback) { callback_ = std::move(callback); }
   const MethodRef& get_callback() const { return callback_; }
-  void set_child_index(int index) { childIndex_ = index < 0 ? 0 : index; }
+  // Where the control goes back in its container; without one, where it stood when it was taken.
+  void set_child_index(int index) {
+    childIndex_ = index < 0 ? 0 : index;
+    childIndexGiven_ = true;
+  }
   int get_child_index() const { return childIndex_; }
   void set_viewport(platform::Viewport* target);
   platform::Viewport* get_viewport() const { return vpTo_.get(); }
@@ -153,6 +157,7 @@ class ControlTransition : public platform::TextureRect {
   platform::Weak<platform::Control> controlFrom_;
   platform::Weak<platform::Node> parent_;
   int childIndex_ = 0;
+  bool childIndexGiven_ = false;
   glm::vec2 contPos_{0.0f, 0.0f};
   glm::vec2 contPos2_{0.0f, 0.0f};
   glm::vec2 captureSize_{0.0f, 0.0f};

@@ -11,6 +11,7 @@
 #include "game/ui/ui_sounds.h"
 #include "platform/core/scene_tree.h"
 #include "platform/io/translation.h"
+#include "platform/ui/gui.h"
 
 namespace qv {
 
@@ -39,6 +40,26 @@ void take_intro(D& dialog, platform::Weak<ControlTrans_ContraBlinds>& intro, std
   in->set_callback(MethodRef(&dialog, "_display", display));
 }
 
+// The keyboard goes to the dialog drawn on top of the area, the last that is up; nothing while that
+// one is still coming in (it takes the keyboard when its intro ends). When `keep` holds, a focus
+// that something holds already stays where it is.
+void focus_top_dialog(platform::Node* area, bool keep) {
+  const auto* control = dynamic_cast<Control*>(area);
+  const platform::Gui* gui = control ? control->get_gui() : nullptr;
+  if (gui == nullptr || (keep && gui->get_focus_owner() != nullptr)) return;
+  const std::vector<platform::Node*> children = area->get_children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (const auto* t = dynamic_cast<ControlTransition*>(*it)) {
+      if (t->get_reverse() && !t->reattach) continue;  // an outro
+      return;
+    }
+    if (auto* d = dynamic_cast<ClosableDialog*>(*it); d && !d->is_closing()) {
+      d->focus_default_button();
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 void play_dialog_outro(Control& dialog, ControlTransition* intro, std::unique_ptr<ControlTransition>& outro) {
@@ -46,14 +67,18 @@ void play_dialog_outro(Control& dialog, ControlTransition* intro, std::unique_pt
     // Still coming in: finish the intro at once so the dialog stands in its area again.
     intro->_end(true, true);
   }
+  // A dialog on its way out takes no key.
+  dialog.release_focus_within();
+  platform::Node* area = dialog.get_parent();
   if (!outro) {
-    if (platform::Node* parent = dialog.get_parent()) dispose_later(parent->remove_child(&dialog), dialog.get_tree());
-    return;
+    if (area) dispose_later(area->remove_child(&dialog), dialog.get_tree());
+  } else {
+    outro->set_reverse(true);
+    outro->reattach = false;
+    outro->set_control(&dialog);
+    ControlTransition::play_owned(std::move(outro));
   }
-  outro->set_reverse(true);
-  outro->reattach = false;
-  outro->set_control(&dialog);
-  ControlTransition::play_owned(std::move(outro));
+  focus_top_dialog(area, true);
 }
 
 // --- DialogHost ---
@@ -221,7 +246,11 @@ void MessageDialog::_on_neutral() {
 
 void MessageDialog::_display(ControlTransition*) {
   shown_ = true;
-  if (!grabFocus || closing_) return;
+  if (grabFocus) focus_top_dialog(get_parent(), false);
+}
+
+void MessageDialog::focus_default_button() {
+  if (!grabFocus || !shown_ || closing_) return;
   auto shown = [](const platform::Button* b) { return b && b->is_visible(); };
   if (shown(positive)) {
     positive->grab_focus();
@@ -313,7 +342,12 @@ void HelpDialog::_on_dismiss() {
 }
 
 void HelpDialog::_display(ControlTransition*) {
-  if (dismiss && !closing_) dismiss->grab_focus();
+  shown_ = true;
+  focus_top_dialog(get_parent(), false);
+}
+
+void HelpDialog::focus_default_button() {
+  if (dismiss && shown_ && !closing_) dismiss->grab_focus();
 }
 
 // --- Message_DisplayChange ---

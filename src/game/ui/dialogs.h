@@ -29,6 +29,10 @@ class ClosableDialog {
   virtual void close() = 0;
   // The outro has started.
   virtual bool is_closing() const = 0;
+  // Gives the keyboard to the button a key press should reach, once the dialog has come in; a
+  // dialog's intro hands it to the dialog on top of the area, and so does the outro of the one over
+  // it. Nothing for a dialog without such a button.
+  virtual void focus_default_button() {}
 };
 
 // What hosts modal dialogs (the main menu, the in-game menu, the HUD): a dialog area over the
@@ -103,6 +107,8 @@ class MessageDialog : public PanelContainer_Themeable, public ClosableDialog {
 
   void close() override;
   bool is_closing() const override { return closing_; }
+  // With grabFocus: Positive when shown, else Negative, else Neutral (and their neighbours).
+  void focus_default_button() override;
   // Set when the intro has ended.
   bool is_shown() const { return shown_; }
 
@@ -160,6 +166,7 @@ class HelpDialog : public PanelContainer_Themeable, public ClosableDialog {
   void set_content(const std::string& message, const std::string& title = {}, DialogHost* parentMenu = nullptr);
   void close() override;
   bool is_closing() const override { return closing_; }
+  void focus_default_button() override;
   void _on_dismiss();
   void _display(ControlTransition* transition);
 
@@ -170,6 +177,7 @@ class HelpDialog : public PanelContainer_Themeable, public ClosableDialog {
   std::string title_;
   std::string message_;
   bool closing_ = false;
+  bool shown_ = false;
 };
 
 // What the display-change question calls back: the options menu.
@@ -267,7 +275,8 @@ class Message_Saving : public PanelContainer_Themeable, public ClosableDialog {
 };
 
 // The outro of a dialog: the copy of its intro, reversed, freeing the dialog with itself. An intro
-// still running is ended first, so that the dialog stands in its area again.
+// still running is ended first, so that the dialog stands in its area again. The closing dialog
+// lets go of the keyboard, and the dialog left on top of its area takes it.
 void play_dialog_outro(platform::Control& dialog, ControlTransition* intro, std::unique_ptr<ControlTransition>& outro);
 
 }  // namespace qv
