@@ -182,6 +182,91 @@ TEST_F(TutorialTest, DialogsCarryTheirTranslatedTextsWithTheValuesFilledIn) {
     EXPECT_EQ(d->get_message(), c.message);
     EXPECT_EQ(d->get_message().find('%'), std::string::npos) << c.title;
   }
+  // Each has one button, the dismiss button, and it says so.
+  m.settle_ui();
+  std::vector<TutorialDialog*> all;
+  collect_dialogs(*m.hud->dialogGame, all);
+  ASSERT_EQ(all.size(), 4u);
+  for (TutorialDialog* d : all) {
+    EXPECT_EQ(d->negative->get_text(), TutorialDialog::default_dismiss_text()) << d->get_title();
+    EXPECT_EQ(d->negative->get_text(), "Dismiss");
+    EXPECT_TRUE(d->negative->is_visible_in_tree()) << d->get_title();
+    EXPECT_FALSE(d->positive->is_visible()) << d->get_title();
+    EXPECT_FALSE(d->neutral->is_visible()) << d->get_title();
+  }
+}
+
+// The loading hovers and selects the start tile before the tutorial starts: that selection counts
+// as the first (its dialog waits under the welcome), the hover does not.
+TEST(TutorialAtLaunch, TheSelectionStandingThenCountsAsThePlayersFirst) {
+  const struct {
+    const char* name;
+    int x, y;          // the tile selected at launch; -1: none
+    const char* title;  // the dialog it brings with the welcome; none: only the welcome
+    Tutorial::Segment segment;
+  } cases[] = {
+      {"a cargo ship", 2, 2, "label_cargoships", Tutorial::CARGO_UNIT},
+      {"a station", 4, 2, "label_command_stations", Tutorial::COMMAND_UNIT},
+      {"a Nighthawk", 3, 3, "label_combat_units", Tutorial::COMBAT_UNIT},
+      {"an empty tile", 7, 7, nullptr, Tutorial::CARGO_UNIT},
+      {"nothing", -1, -1, nullptr, Tutorial::CARGO_UNIT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HudMatch m(14, 10);
+    qv::set_interface_opts(&m.settings);
+    m.settings.showTutorial = true;
+    m.place(0, QV::UNIT_CARGOSHIP, 2, 2);
+    m.place(0, QV::UNIT_NIGHTHAWK, 3, 3);
+    m.place(0, QV::UNIT_COMMAND_STATION, 4, 2);
+    m.place(1, QV::UNIT_GAUMOND, 11, 7);
+    m.frames(1);
+    if (c.x >= 0) {
+      m.hud->set_hovered_tile(&m.tile(c.x, c.y));
+      m.hud->set_selected_tile(&m.tile(c.x, c.y));
+    }
+    m.frames(1);
+    const std::size_t selectedHooks = m.match.game->tile_selected.connection_count();
+    qv::launch_tutorial(*m.match.game);
+    auto* tutorial = static_cast<Tutorial*>(m.match.game->tutorial.get());
+    m.frames(1);
+    std::vector<std::string> expected{platform::tr("label_welcome")};
+    if (c.title) expected.push_back(platform::tr(c.title));
+    EXPECT_EQ(titles(*m.hud), sorted(expected));
+    if (c.title) {
+      EXPECT_FALSE(tutorial->has_segment(c.segment));
+      EXPECT_FALSE(dialog_titled(*m.hud, c.title)->introSound) << "it comes in with the welcome, silently";
+    }
+    EXPECT_TRUE(tutorial->has_segment(Tutorial::HUD)) << "the hover of the loading explains nothing";
+    EXPECT_EQ(m.match.game->tile_selected.connection_count(), selectedHooks + 1) << "selections are still followed";
+
+    // The welcome stands on top with the keys; dismissed, it hands them to the dialog under it.
+    m.settle_ui();
+    TutorialDialog* welcome = dialog_titled(*m.hud, "label_welcome");
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_TRUE(welcome->negative->has_focus());
+    m.key(platform::Key::Enter);
+    m.settle_ui();
+    EXPECT_EQ(titles(*m.hud).size(), expected.size() - 1);
+    if (c.title) {
+      TutorialDialog* standing = dialog_titled(*m.hud, c.title);
+      ASSERT_NE(standing, nullptr);
+      EXPECT_TRUE(standing->negative->has_focus());
+      m.key(platform::Key::Enter);
+      m.settle_ui();
+    }
+    EXPECT_TRUE(titles(*m.hud).empty());
+    EXPECT_FALSE(m.hud->is_disabled());
+    // Selecting the same unit again brings nothing more.
+    if (c.title) {
+      m.hud->set_selected_tile(nullptr);
+      m.hud->set_selected_tile(&m.tile(c.x, c.y));
+      m.frames(1);
+      EXPECT_TRUE(titles(*m.hud).empty());
+    }
+    m.match.game->tutorial.reset();
+    qv::set_interface_opts(nullptr);
+  }
 }
 
 TEST_F(TutorialTest, UntickingTheBoxSilencesEveryHookThatFiresWhileItIsOff) {
@@ -267,7 +352,12 @@ TEST(TutorialOfANewMatch, StartsWithTheWelcomeOnlyWhenSwitchedOn) {
     tree.iteration(1.0 / 60.0);
     EXPECT_EQ(game->tutorial != nullptr, on);
     if (on) {
-      EXPECT_EQ(titles(*hud), (std::vector<std::string>{platform::tr("label_welcome")}));
+      // The start tile stands selected: the start unit is explained with the welcome.
+      const qv::QVTile* start = hud->get_selected_tile();
+      ASSERT_NE(start, nullptr);
+      ASSERT_NE(start->get_unit(), nullptr);
+      ASSERT_EQ(start->get_unit()->type, QV::UNIT_CARGOSHIP);
+      EXPECT_EQ(titles(*hud), sorted({platform::tr("label_welcome"), platform::tr("label_cargoships")}));
       EXPECT_TRUE(hud->is_disabled());
     } else {
       EXPECT_TRUE(titles(*hud).empty());

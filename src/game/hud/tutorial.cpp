@@ -94,6 +94,8 @@ std::unique_ptr<TutorialDialog> Tutorial::get_dialog(const std::string& message,
   } else {
     dialog->set_message(message);
   }
+  // Its one button dismisses it (and ends its segment).
+  dialog->set_dismiss_only();
   dialog->tutorialHost = hud();
   return dialog;
 }
@@ -111,6 +113,15 @@ void Tutorial::show(std::unique_ptr<TutorialDialog> dialog) {
 }
 
 void Tutorial::launch() {
+  // The tile the loading selected (the start unit's) counts as the player's first selection: he
+  // may well found the first station with the cargo ship standing selected, never selecting it
+  // again. Its dialog waits under the welcome, which is read first; both come in silently, with
+  // the opening of the curtain.
+  qv::HUD* host = hud();
+  if (std::unique_ptr<TutorialDialog> standing = enabled() && host ? take_selection(host->get_selected_tile()) : nullptr) {
+    standing->introSound = nullptr;
+    show(std::move(standing));
+  }
   std::unique_ptr<TutorialDialog> welcome = get_dialog(platform::tr("tutorial_welcome"), platform::tr("label_welcome"));
   welcome->introSound = nullptr;
   show(std::move(welcome));
@@ -142,17 +153,21 @@ void Tutorial::tile_hovered(QVTile* /*tile*/) {
   show(take_segment(HUD));
 }
 
+std::unique_ptr<TutorialDialog> Tutorial::take_selection(const QVTile* tile) {
+  const Unit* unit = tile ? tile->get_unit() : nullptr;
+  if (unit == nullptr) return nullptr;
+  Segment segment = ENEMY_UNIT;
+  if (unit->is_local()) {
+    segment = unit->type == QV::UNIT_CARGOSHIP        ? CARGO_UNIT
+              : unit->type == QV::UNIT_COMMAND_STATION ? COMMAND_UNIT
+                                                       : COMBAT_UNIT;
+  }
+  return take_segment(segment);
+}
+
 void Tutorial::tile_selected(QVTile* tile) {
   if (!enabled()) return;
-  if (const Unit* unit = tile ? tile->get_unit() : nullptr) {
-    Segment segment = ENEMY_UNIT;
-    if (unit->is_local()) {
-      segment = unit->type == QV::UNIT_CARGOSHIP        ? CARGO_UNIT
-                : unit->type == QV::UNIT_COMMAND_STATION ? COMMAND_UNIT
-                                                         : COMBAT_UNIT;
-    }
-    show(take_segment(segment));
-  }
+  show(take_selection(tile));
   if (std::any_of(std::begin(UNIT_SEGMENTS), std::end(UNIT_SEGMENTS), [this](Segment s) { return has_segment(s); })) {
     reconnect_later(&Tutorial::connect_selected);
   }

@@ -21,6 +21,10 @@ class TutorialDialog;
 // something of their kind is left to explain; while the tutorial switch of the settings is off, a
 // hook that fires does nothing and is not renewed, so that signal stays silent for the match.
 // Its dialogs go into the HUD's dialog area; several may stand at once.
+//
+// It starts once the match has loaded, when the start tile is already hovered and selected: that
+// selection counts as the player's first (the start unit is explained with the welcome), while the
+// hover waits for the player's own first click on a tile, which the interface dialog explains.
 class Tutorial : public platform::Object {
  public:
   enum Segment {
@@ -66,6 +70,9 @@ class Tutorial : public platform::Object {
   qv::HUD* hud() const;
   // Takes the segment out of the list and makes its dialog; none when it was shown already.
   std::unique_ptr<TutorialDialog> take_segment(Segment segment);
+  // The same for the segment a selected tile stands for (its unit's kind and owner); none for a
+  // tile without a unit.
+  std::unique_ptr<TutorialDialog> take_selection(const QVTile* tile);
   void show(std::unique_ptr<TutorialDialog> dialog);
   // Hooks the selection or action signal again, once, at the end of the frame.
   void reconnect_later(void (Tutorial::*hook)());
