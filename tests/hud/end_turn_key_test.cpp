@@ -143,6 +143,17 @@ TEST(EndTurnKey, EveryWayBackToTheMatchLeavesEnterToTheEndOfTheTurn) {
          ASSERT_NE(menu, nullptr);
          click(k.m, *dynamic_cast<platform::Control*>(menu->button_resume));
        }},
+      {"the in-game menu left with Enter on Resume, pressed twice",
+       [](KeysMatch& k) {
+         k.m.hud->launch_ingame_menu();
+         k.m.settle_ui();
+         auto* menu = k.m.hud->gameMenu->find_node_as<qv::InGameMenu>("InGameMenu");
+         ASSERT_NE(menu, nullptr);
+         ASSERT_TRUE(dynamic_cast<platform::Control*>(menu->button_resume)->has_focus());
+         k.m.key(Key::Enter);
+         ASSERT_FALSE(k.m.hud->is_disabled()) << "resumed";
+         k.m.key(Key::Enter);  // while the menu wipes away
+       }},
   };
   for (const Path& path : paths) {
     SCOPED_TRACE(path.name);
