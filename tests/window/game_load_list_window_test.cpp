@@ -84,14 +84,7 @@ TEST_F(GameLoadList, AFifoInTheSaveFolderIsLeftOutAndOneSwappedInAfterListingFai
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(loading->label_mapsize->get_text(), "10x7");
   click(*loading->button_load);
-  ASSERT_TRUE(run_until(
-      [&] {
-        match_ = game().tree().get_root()->get_node_as<qv::Game>("Game");
-        hud_ = match_ ? match_->get_node_as<qv::HUD>("HUDLayer") : nullptr;
-        return hud_ != nullptr && match_->LOADED && hud_->infoView != nullptr && hud_->curtainArea->get_child_count() == 0;
-      },
-      60s))
-      << "the saved match comes up";
+  ASSERT_TRUE(loaded_match_comes_up()) << "the saved match comes up";
   EXPECT_EQ(match_->get_arena()->get_map_width(), 10);
   screenshot("load_list_odd_name_loaded");
 }
