@@ -84,8 +84,8 @@ platform::Error QVIO::list_saves(std::vector<SaveEntry>& out) {
     if (ownSpelling(a) != ownSpelling(b)) return ownSpelling(a);
     return a.fileName < b.fileName;
   });
-  out.erase(std::unique(out.begin(), out.end(), [](const SaveEntry& a, const SaveEntry& b) { return a.name == b.name; }),
-            out.end());
+  const auto sameName = [](const SaveEntry& a, const SaveEntry& b) { return a.name == b.name; };
+  out.erase(std::unique(out.begin(), out.end(), sameName), out.end());
   std::sort(out.begin(), out.end(), [](const SaveEntry& a, const SaveEntry& b) {
     if (a.modifiedNs != b.modifiedNs) return a.modifiedNs > b.modifiedNs;
     return a.fileName < b.fileName;
@@ -106,7 +106,9 @@ std::optional<QVIO::SaveEntry> QVIO::find_save(std::string_view name, platform::
     break;
   }
   // A file named exactly, extension and all, stands for itself, even where another spelling is listed.
-  if (found && has_save_extension(name) && found->fileName != fileName && save_exists(fileName)) found->fileName = fileName;
+  if (found && has_save_extension(name) && found->fileName != fileName && save_exists(fileName)) {
+    found->fileName = fileName;
+  }
   return found;
 }
 

@@ -232,7 +232,8 @@ void LoadSaveMenu::delete_file(const std::string& fileName, platform::Control* d
   if (!menuControl) return;
   menuControl->close_dialog(dialog);
   if (removed != platform::OK && removed != platform::ERR_FILE_NOT_FOUND) {
-    menuControl->error(platform::format_text(platform::tr("error_file_nodelete"), {QVIO::shown_name(fileName), static_cast<int>(removed)}));
+    menuControl->error(platform::format_text(platform::tr("error_file_nodelete"),
+                                             {QVIO::shown_name(fileName), static_cast<int>(removed)}));
   }
 }
 
