@@ -95,7 +95,7 @@ TEST_F(QVIOTest, DeleteTakesOnlyPlainNamesInTheSaveFolder) {
   QVIO::init_directories();
   write_text(saves() / "game.qvsav", "x");
   write_text(data() / "qv.cfg", "settings");
-  for (const char* bad : {"../qv.cfg", "..", "", "a/b.qvsav", "/etc/passwd", " game.qvsav"}) {
+  for (const char* bad : {"../qv.cfg", "..", "", "a/b.qvsav", "/etc/passwd", "../QVSaves/game.qvsav"}) {
     EXPECT_EQ(QVIO::delete_save(bad), platform::ERR_INVALID_PARAMETER) << bad;
   }
   EXPECT_TRUE(platform::file_exists(data() / "qv.cfg"));
@@ -145,6 +145,17 @@ TEST_F(QVIOTest, ANameTheFileSystemCannotTakeIsRefusedBeforeWriting) {
       {std::string(stem / 2, 'n') + std::string(stem / 2 + 1, 'n').replace(0, 2, "\xc3\xa9"), "error_save_toolong"},
       {"Match 3", ""},
       {".hidden", ""},
+      // Blanks of every kind: a name of nothing else is no name; at its ends they count as spaces.
+      {"   ", "error_save_blank"},
+      {"\u00a0", "error_save_blank"},
+      {"\u3000", "error_save_blank"},
+      {"\u200b\u200b", "error_save_blank"},
+      {"\u00a0.qvsav", "error_save_blank"},
+      {"\u00a0lead", "error_save_invalidchar"},
+      {"trail\u3000", "error_save_invalidchar"},
+      {"\u200bzero width", "error_save_invalidchar"},
+      {"trail .qvsav", "error_save_invalidchar"},
+      {"two\u00a0words", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed.size());

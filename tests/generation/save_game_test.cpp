@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 
 #include "game/ai/ai_loadout.h"
@@ -572,13 +577,20 @@ TEST_F(SaveFileTest, NamesThatWouldLeaveTheSaveFolderAreRefused) {
   qv::QVIO::init_directories();
   Scenario s;
   const std::filesystem::path folder = qv::QVIO::PATH_SAVE();
-  for (const char* name : {"../out.qvsav", "sub/out.qvsav", "sub\\out.qvsav", "/tmp/out.qvsav", "..", ".", "",
-                           "C:out.qvsav"}) {
+  // Names that other systems read as a drive or a folder stay names in the save folder here: no
+  // save is written under them, and reading one looks in the save folder only.
+  const std::pair<const char*, platform::Error> cases[] = {
+      {"../out.qvsav", platform::ERR_INVALID_PARAMETER}, {"sub/out.qvsav", platform::ERR_INVALID_PARAMETER},
+      {"/tmp/out.qvsav", platform::ERR_INVALID_PARAMETER}, {"..", platform::ERR_INVALID_PARAMETER},
+      {".", platform::ERR_INVALID_PARAMETER},           {"", platform::ERR_INVALID_PARAMETER},
+      {"sub\\out.qvsav", platform::ERR_FILE_NOT_FOUND}, {"C:out.qvsav", platform::ERR_FILE_NOT_FOUND},
+  };
+  for (const auto& [name, readError] : cases) {
     SCOPED_TRACE(name);
     EXPECT_EQ(qv::QVIOSaves::save_file(*s.match.game, name, s.view), platform::ERR_INVALID_PARAMETER);
-    EXPECT_EQ(qv::QVIOSaves::load_header(name)->get_error(), platform::ERR_INVALID_PARAMETER);
+    EXPECT_EQ(qv::QVIOSaves::load_header(name)->get_error(), readError);
     std::shared_ptr<SavedGame> whole = qv::QVIOSaves::load_file(name);
-    EXPECT_EQ(whole->get_error(), platform::ERR_INVALID_PARAMETER);
+    EXPECT_EQ(whole->get_error(), readError);
     EXPECT_EQ(whole->loadedGame, nullptr);
   }
   EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "out.qvsav"));
@@ -620,6 +632,151 @@ TEST_F(SaveFileTest, AFailedWriteKeepsThePreviousSaveWhole) {
   whole = qv::QVIOSaves::load_file("keep.qvsav");
   EXPECT_EQ(whole->get_error(), platform::OK);
   EXPECT_EQ(qv::QVIOSaves::load_file("../keep.qvsav")->get_error(), platform::ERR_INVALID_PARAMETER);
+}
+
+}  // namespace
+
+namespace {
+
+// A disk that fills up anywhere in a save (in the tiles, at an offset patched after the fact, at the
+// last flush) reports that the file could not be written, and the previous save stays whole.
+TEST_F(SaveFileTest, ADiskThatFillsUpAnywhereInASaveReportsTheWriteFailure) {
+  qv::QVIO::init_directories();
+  Scenario s;
+  ASSERT_EQ(qv::QVIOSaves::save_file(*s.match.game, "full.qvsav", s.view), platform::OK);
+  std::filesystem::path file;
+  ASSERT_EQ(qv::QVIO::save_path("full.qvsav", file), platform::OK);
+  const std::vector<std::uint8_t> before = qvtest::read_bytes(file);
+  s.match.place(0, QV::UNIT_AURORA, 8, 1);
+  for (std::size_t room = 16; room < before.size(); room += 97) {
+    SCOPED_TRACE(room);
+    platform::Error saved = platform::OK;
+    {
+      qvtest::FileSizeLimit limit(room);
+      saved = qv::QVIOSaves::save_file(*s.match.game, "full.qvsav", s.view);
+    }
+    ASSERT_EQ(saved, platform::ERR_FILE_CANT_WRITE);
+    ASSERT_EQ(qvtest::read_bytes(file), before);
+  }
+  std::vector<qv::QVIO::SaveEntry> listed;
+  ASSERT_EQ(qv::QVIO::list_saves(listed), platform::OK);
+  ASSERT_EQ(listed.size(), 1u) << "no temporary file is left";
+}
+
+// The player's files in the save folder, whatever their names: each one is either listed and then
+// previewed, loaded and deleted like any other, or neither listed nor opened.
+TEST_F(SaveFileTest, EverySaveTheListShowsOpensAndDeletesAndNoOtherOpens) {
+  qv::QVIO::init_directories();
+  Scenario s;
+  ASSERT_EQ(qv::QVIOSaves::save_file(*s.match.game, "model.qvsav", s.view), platform::OK);
+  const std::filesystem::path folder = qv::QVIO::PATH_SAVE();
+  const std::vector<std::uint8_t> bytes = qvtest::read_bytes(folder / "model.qvsav");
+  std::filesystem::remove(folder / "model.qvsav");
+  // Names made elsewhere (another system, a file manager): every one a real save.
+  const std::vector<std::string> shown = {
+      "colon: round 2", "back\\slash", "what?", "star*", "quote\"", "pipe|", "100%", "<angle>", " leading space",
+      "trailing space ", "no\u00a0break inside", "Zo\u00eb \u65e5\u672c", ".hidden", "e\u0301", "Caps",
+  };
+  const std::vector<std::string> hidden = {
+      "\u00a0", "\u3000", "\u200b", "\u00a0\u200b\u3000", " ", "tab\tin", "new\nline", "\xff\xfe", "cut\xc3", "nel\u0085",
+      "",
+  };
+  for (const std::string& name : shown) qvtest::write_bytes(folder / (name + (name == "Caps" ? ".QVSAV" : ".qvsav")), bytes);
+  for (const std::string& name : hidden) qvtest::write_bytes(folder / (name + ".qvsav"), bytes);
+  ASSERT_EQ(::mkfifo((folder / "fifo.qvsav").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder / "folder.qvsav");
+  std::filesystem::create_symlink(folder / "missing", folder / "dangling.qvsav");
+
+  std::vector<qv::QVIO::SaveEntry> listed;
+  ASSERT_EQ(qv::QVIO::list_saves(listed), platform::OK);
+  std::vector<std::string> names;
+  for (const auto& entry : listed) names.push_back(entry.name);
+  std::vector<std::string> expected = shown;
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  for (const auto& entry : listed) {
+    SCOPED_TRACE(entry.fileName);
+    EXPECT_EQ(qv::QVIO::shown_name(entry.fileName), entry.name);
+    std::unique_ptr<SavedGame> header = qv::QVIOSaves::load_header(entry.fileName);
+    EXPECT_EQ(header->get_error(), platform::OK);
+    EXPECT_EQ(header->numPlayers, 3);
+    header->close();
+    std::shared_ptr<SavedGame> whole = qv::QVIOSaves::load_file(entry.fileName);
+    EXPECT_EQ(whole->get_error(), platform::OK);
+    EXPECT_NE(whole->loadedGame, nullptr);
+    whole->close();
+    EXPECT_EQ(qv::QVIO::delete_save(entry.fileName), platform::OK);
+    EXPECT_FALSE(std::filesystem::exists(folder / entry.fileName));
+  }
+  for (const std::string& name : hidden) {
+    SCOPED_TRACE(name);
+    const std::string fileName = name + ".qvsav";
+    EXPECT_EQ(qv::QVIOSaves::load_header(fileName)->get_error(), platform::ERR_INVALID_PARAMETER);
+    EXPECT_EQ(qv::QVIO::delete_save(fileName), platform::ERR_INVALID_PARAMETER);
+    EXPECT_TRUE(std::filesystem::exists(folder / fileName)) << "left alone";
+  }
+  // What is no regular file fails at once.
+  EXPECT_EQ(qv::QVIOSaves::load_header("fifo.qvsav")->get_error(), platform::ERR_FILE_CANT_OPEN);
+  EXPECT_EQ(qv::QVIOSaves::load_file("fifo.qvsav")->get_error(), platform::ERR_FILE_CANT_OPEN);
+  EXPECT_EQ(qv::QVIOSaves::load_header("folder.qvsav")->get_error(), platform::ERR_FILE_CANT_OPEN);
+  EXPECT_EQ(qv::QVIOSaves::save_file(*s.match.game, "fifo.qvsav", s.view), platform::ERR_FILE_CANT_OPEN);
+  EXPECT_TRUE(std::filesystem::is_fifo(folder / "fifo.qvsav"));
+}
+
+// Saving writes only names the save window takes, even over a listed save whose name it does not.
+TEST_F(SaveFileTest, SavingWritesNoNameThePlayerCouldNotHaveTyped) {
+  qv::QVIO::init_directories();
+  Scenario s;
+  for (const char* name : {"what?.qvsav", " lead.qvsav", "trail .qvsav", "\u00a0.qvsav", "\u200bzero.qvsav", "plain"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(qv::QVIOSaves::save_file(*s.match.game, name, s.view), platform::ERR_INVALID_PARAMETER);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(qv::QVIO::PATH_SAVE()));
+  EXPECT_EQ(qv::QVIOSaves::save_file(*s.match.game, "no\u00a0break.QVSAV", s.view), platform::OK);
+}
+
+// Names that differ only in the case of the extension are one save.
+TEST_F(SaveFileTest, TheExtensionInAnyCaseIsOneSave) {
+  qv::QVIO::init_directories();
+  const std::filesystem::path folder = qv::QVIO::PATH_SAVE();
+  const auto now = std::filesystem::file_time_type::clock::now();
+  const auto write = [&](const std::string& name, int minutesAgo) {
+    qvtest::write_bytes(folder / name, {1});
+    std::filesystem::last_write_time(folder / name, now - std::chrono::minutes(minutesAgo));
+  };
+  write("qv.QVSAV", 5);
+  std::optional<qv::QVIO::SaveEntry> found = qv::QVIO::find_save("qv");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->fileName, "qv.QVSAV");
+  for (const char* asked : {"qv.qvsav", "qv.QvSaV", "qv.QVSAV"}) {
+    found = qv::QVIO::find_save(asked);
+    ASSERT_TRUE(found) << asked;
+    EXPECT_EQ(found->fileName, "qv.QVSAV") << asked;
+  }
+  EXPECT_FALSE(qv::QVIO::find_save("QV")) << "the name itself keeps its case";
+  EXPECT_FALSE(qv::QVIO::find_save("q"));
+
+  // Both spellings (written by an older game): listed once, as the newer file.
+  write("qv.qvsav", 10);
+  write("other.qvsav", 1);
+  std::vector<qv::QVIO::SaveEntry> listed;
+  ASSERT_EQ(qv::QVIO::list_saves(listed), platform::OK);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].fileName, "other.qvsav");
+  EXPECT_EQ(listed[1].fileName, "qv.QVSAV");
+  EXPECT_EQ(qv::QVIO::find_save("qv")->fileName, "qv.QVSAV");
+  EXPECT_EQ(qv::QVIO::find_save("qv.qvsav")->fileName, "qv.qvsav") << "named exactly, it stands for itself";
+  write("qv.qvsav", 2);
+  ASSERT_EQ(qv::QVIO::list_saves(listed), platform::OK);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[1].fileName, "qv.qvsav");
+  EXPECT_EQ(qv::QVIO::find_save("qv")->fileName, "qv.qvsav");
+  // At the same time the game's own spelling stands for the save.
+  write("qv.QVSAV", 2);
+  ASSERT_EQ(qv::QVIO::list_saves(listed), platform::OK);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[1].fileName, "qv.qvsav");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -98,7 +100,8 @@ TEST_F(SavedGameSwitch, ANameWithOrWithoutTheExtensionOpensTheSameFile) {
   const struct {
     const char* asked;
     const char* read;
-  } cases[] = {{"Battle", "Battle.qvsav"}, {"Battle.qvsav", "Battle.qvsav"}, {"Upper.QVSAV", "Upper.QVSAV"}};
+  } cases[] = {{"Battle", "Battle.qvsav"},  {"Battle.qvsav", "Battle.qvsav"}, {"Upper.QVSAV", "Upper.QVSAV"},
+               {"Upper", "Upper.QVSAV"},     {"Upper.qvsav", "Upper.QVSAV"},   {"Battle.QVSAV", "Battle.qvsav"}};
   for (const auto& c : cases) {
     SceneWorld w;
     load_from_menu(w, c.asked);
@@ -118,8 +121,11 @@ TEST_F(SavedGameSwitch, AMissingSaveOrSaveFolderIsShownOverTheMenuItCameFrom) {
   };
   // The settings file beside the save folder is no saved game: a name cannot reach out of the folder.
   std::ofstream(qv::QVIO::PATH_DATA() / "qv.qvsav") << "x";
+  // Nor is a FIFO: nothing waits for a writer that never comes.
+  ASSERT_EQ(::mkfifo((qv::QVIO::PATH_SAVE() / "Pipe.qvsav").c_str(), 0600), 0);
   for (const Case& c : {Case{"missing file", "Gone", false, "The saved game \"Gone.qvsav\" was not found."},
                         Case{"outside the folder", "../qv", false, "The saved game \"../qv.qvsav\" was not found."},
+                        Case{"a FIFO", "Pipe", false, "The saved game \"Pipe.qvsav\" was not found."},
                         Case{"folder not a folder", "Gone", true, "could not be opened (error "}}) {
     if (c.breakFolder) {
       std::filesystem::remove_all(qv::QVIO::PATH_SAVE());

@@ -9,8 +9,15 @@
 #include <iterator>
 #include <limits>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include "platform/io/dir.h"
 #include "support/file_size_limit.h"
@@ -108,6 +115,7 @@ TEST(File, ReadsPastTheEndGiveEndOfFileAndZeros) {
       {"string longer than the file", [](File& f) { return f.get_string().empty(); }},
       {"buffer longer than the file", [](File& f) { return f.get_buffer(10).size() == 3; }},
       {"seek past the end", [](File& f) { f.seek(100); return f.get_8() == 0; }},
+      {"seek beyond any file's length", [](File& f) { f.seek(~std::uint64_t{0}); return f.get_8() == 0; }},
   };
   for (const Case& c : cases) {
     File in(path, File::READ);
@@ -211,6 +219,90 @@ TEST(File, FailedWriteReportsAnErrorAndKeepsThePreviousFile) {
   EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"keep.bin"});
 }
 
+// A disk that fills up while a file is patched: moving back to a reserved field writes out what
+// was buffered, and that is where the write fails.
+TEST(File, ADiskFullAtASeekIsAWriteFailure) {
+  qvtest::TempDir dir;
+  const auto path = dir.path() / "patched.bin";
+  write_bytes(path, {'o', 'l', 'd'});
+  struct Case {
+    const char* what;
+    std::function<void(File&)> move;
+  } cases[] = {
+      {"back to a reserved field", [](File& f) { f.seek(0); }},
+      {"to the end", [](File& f) { f.seek_end(); }},
+      {"beyond any file's length", [](File& f) { f.seek(~std::uint64_t{0}); }},
+  };
+  for (const Case& c : cases) {
+    platform::Error atSeek = platform::OK;
+    platform::Error closed = platform::OK;
+    {
+      FileSizeLimit limit(100);
+      File out(path, File::WRITE);
+      ASSERT_TRUE(out.is_open()) << c.what;
+      out.store_64(0);
+      for (int i = 0; i < 250; ++i) out.store_32(static_cast<std::uint32_t>(i));
+      c.move(out);
+      atSeek = out.get_error();
+      out.store_64(1000);
+      closed = out.close();
+    }
+    EXPECT_EQ(atSeek, platform::ERR_FILE_CANT_WRITE) << c.what;
+    EXPECT_EQ(closed, platform::ERR_FILE_CANT_WRITE) << c.what;
+    EXPECT_EQ(read_bytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd'})) << c.what;
+    EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"patched.bin"}) << c.what;
+  }
+}
+
+// Opens `path` for reading on a thread of its own and gives the open file's error; a FIFO whose
+// open has not come back after a long while is let go by opening its other end, and the open is
+// reported as having waited.
+struct TimedOpen {
+  bool waited = false;
+  platform::Error error = platform::OK;
+};
+TimedOpen open_for_reading(const std::filesystem::path& path) {
+  std::promise<platform::Error> result;
+  std::future<platform::Error> done = result.get_future();
+  std::thread opener([&] { result.set_value(File(path, File::READ).get_error()); });
+  TimedOpen out;
+  if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    out.waited = true;
+    const int unblock = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    done.wait();
+    if (unblock >= 0) ::close(unblock);
+  }
+  opener.join();
+  out.error = done.get();
+  return out;
+}
+
+TEST(File, AnythingButARegularFileIsRefusedAtOnce) {
+  qvtest::TempDir dir;
+  const auto fifo = dir.path() / "pipe.qvsav";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto dead = dir.path() / "dead.qvsav";
+  std::filesystem::create_symlink(dir.path() / "missing", dead);
+  const std::vector<std::pair<std::filesystem::path, platform::Error>> cases{
+      {fifo, platform::ERR_FILE_CANT_OPEN},
+      {"/dev/zero", platform::ERR_FILE_CANT_OPEN},
+      {dir.path(), platform::ERR_FILE_CANT_OPEN},
+      {dead, platform::ERR_FILE_NOT_FOUND},
+  };
+  for (const auto& [path, error] : cases) {
+    const TimedOpen opened = open_for_reading(path);
+    EXPECT_FALSE(opened.waited) << path << ": the open waited for a writer";
+    EXPECT_EQ(opened.error, error) << path;
+  }
+  // Nor is one written over: the FIFO stays a FIFO, and nothing is left beside it.
+  File out(fifo, File::WRITE);
+  EXPECT_EQ(out.get_error(), platform::ERR_FILE_CANT_OPEN);
+  EXPECT_EQ(out.close(), platform::ERR_FILE_CANT_OPEN);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  const auto entries = std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator());
+  EXPECT_EQ(entries, 2);
+}
+
 TEST(File, OpeningFailuresGiveCodes) {
   qvtest::TempDir dir;
   const auto plain = dir.path() / "plain";
@@ -285,6 +377,52 @@ long ended_process_id() {
 
 }  // namespace
 
+// A writer in a process of its own: it opens `target` for writing, writes a byte and holds the file
+// open (so its temporary file locked) until it is let go.
+class OtherWriter {
+ public:
+  explicit OtherWriter(const std::filesystem::path& target) {
+    int ready[2];
+    int release[2];
+    if (::pipe(ready) != 0) return;
+    if (::pipe(release) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(release[1]);
+      File out(target, File::WRITE);
+      out.store_8(1);
+      const char said = out.get_error() == platform::OK ? 'y' : 'n';
+      if (::write(ready[1], &said, 1) != 1) ::_exit(1);
+      char gone = 0;
+      while (::read(release[0], &gone, 1) > 0) {
+      }
+      out.discard();
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char said = 0;
+    started_ = pid_ > 0 && ::read(ready[0], &said, 1) == 1 && said == 'y';
+    ::close(ready[0]);
+  }
+  ~OtherWriter() {
+    if (release_ >= 0) ::close(release_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  OtherWriter(const OtherWriter&) = delete;
+  OtherWriter& operator=(const OtherWriter&) = delete;
+
+  bool started() const { return started_; }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool started_ = false;
+};
+
 TEST(File, StaleTemporariesOfOurNamingGoAndNothingElseDoes) {
   qvtest::TempDir dir;
   const std::filesystem::path& d = dir.path();
@@ -295,9 +433,11 @@ TEST(File, StaleTemporariesOfOurNamingGoAndNothingElseDoes) {
       ".game.qvsav.tmp" + dead + "-3",  // its writer was killed
       ".qv.cfg.tmp" + self + "-12",     // ours, no longer written (a process id used again)
       ".a.tmp.tmp" + dead + "-0",
+      // Left before a restart: the ids now belong to living processes that never wrote them.
+      ".b.qvsav.tmp" + parent + "-1",
+      ".c.qvsav.tmp1-4",
   };
   const std::vector<std::string> others = {
-      ".b.qvsav.tmp" + parent + "-1",  // another living process may still be writing it
       "game.qvsav.tmp" + dead + "-3",  // not hidden
       ".tmp" + dead + "-3",            // no target name
       ".x.tmp" + dead + "-",
@@ -313,14 +453,19 @@ TEST(File, StaleTemporariesOfOurNamingGoAndNothingElseDoes) {
   std::filesystem::create_directory(d / (".folder.tmp" + dead + "-1"));
   std::filesystem::create_symlink(d / "keep.qvsav", d / (".link.tmp" + dead + "-1"));
 
-  // A writer at work: its temporary file is locked.
+  // Writers at work, in this process and in another: their temporary files are locked.
   File writing(d / "busy.qvsav", File::WRITE);
   writing.store_8(9);
-  const std::vector<std::string> beforeCleaning = folder_names(d);
+  OtherWriter other(d / "elsewhere.qvsav");
+  ASSERT_TRUE(other.started());
   std::string busy;
-  for (const std::string& name : beforeCleaning)
+  std::string elsewhere;
+  for (const std::string& name : folder_names(d)) {
     if (name.rfind(".busy.qvsav.tmp", 0) == 0) busy = name;
+    if (name.rfind(".elsewhere.qvsav.tmp" + std::to_string(other.pid()) + "-", 0) == 0) elsewhere = name;
+  }
   ASSERT_FALSE(busy.empty());
+  ASSERT_FALSE(elsewhere.empty());
 
   EXPECT_EQ(File::remove_stale_temporaries(d), stale.size());
   for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(d / name)) << name;
@@ -328,6 +473,7 @@ TEST(File, StaleTemporariesOfOurNamingGoAndNothingElseDoes) {
   EXPECT_TRUE(std::filesystem::is_directory(d / (".folder.tmp" + dead + "-1")));
   EXPECT_TRUE(std::filesystem::is_symlink(d / (".link.tmp" + dead + "-1")));
   EXPECT_TRUE(std::filesystem::exists(d / busy)) << "the writer's own file stays";
+  EXPECT_TRUE(std::filesystem::exists(d / elsewhere)) << "another process's writer keeps its file";
   EXPECT_EQ(writing.close(), platform::OK);
   EXPECT_EQ(read_bytes(d / "busy.qvsav"), std::vector<std::uint8_t>{9});
   EXPECT_EQ(File::remove_stale_temporaries(d / "missing"), 0u);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -75,6 +76,18 @@ class LoadSaveMenuTest : public qvtest::DataHomeTest {
       if (d && !d->is_closing()) out.push_back(d);
     }
     return out;
+  }
+  // Saves under the name `typed` and gives the message of the one box that refuses it (closed
+  // again); empty when there was not exactly one box.
+  std::string refusal(LoadSaveMenu& w, const std::string& typed) {
+    w.edit_filename->set_text(typed);
+    w._on_save();
+    const std::vector<qv::MessageDialog*> up = boxes();
+    if (up.size() != 1) return {};
+    const std::string message = up[0]->get_message();
+    host->close_dialog(up[0]);
+    m->settle_ui();
+    return message;
   }
   std::vector<std::string> items(const LoadSaveMenu& w) const {
     std::vector<std::string> out;
@@ -180,13 +193,8 @@ TEST_F(LoadSaveMenuTest, SavingChecksTheNameAndAsksBeforeOverwriting) {
              {"what?", "cannot start"}, {".qvsav", "Type a name"}, {std::string(240, 'n'), "too long"}};
   for (const auto& c : bad) {
     SCOPED_TRACE(c.name);
-    w->edit_filename->set_text(c.name);
-    w->_on_save();
-    auto up = boxes();
-    ASSERT_EQ(up.size(), 1u);
-    EXPECT_NE(up[0]->get_message().find(c.error), std::string::npos) << up[0]->get_message();
-    host->close_dialog(up[0]);
-    m->settle_ui();
+    const std::string refused = refusal(*w, c.name);
+    EXPECT_NE(refused.find(c.error), std::string::npos) << refused;
   }
   EXPECT_TRUE(saver.names.empty());
 
@@ -232,6 +240,155 @@ TEST_F(LoadSaveMenuTest, LoadOnlyHidesTheNameRowAndTheSaveButton) {
   EXPECT_FALSE(window->button_save->is_visible());
   EXPECT_TRUE(window->button_load->is_visible());
   EXPECT_TRUE(window->button_delete->is_visible());
+}
+
+}  // namespace
+
+namespace {
+
+// Saves named elsewhere, with characters the save window refuses: the list shows them, and each
+// previews, loads and deletes as any other.
+TEST_F(LoadSaveMenuTest, SavesWithNamesTheWindowWouldRefuseStillPreviewLoadAndDelete) {
+  write("model.qvsav");
+  const fs::path folder = qv::QVIO::PATH_SAVE();
+  const std::vector<std::string> names = {"colon: 2", "back\\slash", "what?", "star*", "quote\"", "pipe|", "100%",
+                                          "<angle>", " leading", "trailing "};
+  for (const std::string& name : names) fs::copy_file(folder / "model.qvsav", folder / (name + ".qvsav"));
+  fs::remove(folder / "model.qvsav");
+  LoadSaveMenu* w = open();
+  ASSERT_NE(w, nullptr);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> shown = items(*w);
+    const auto at = std::find(shown.begin(), shown.end(), name);
+    ASSERT_NE(at, shown.end()) << "listed";
+    const int index = static_cast<int>(at - shown.begin());
+    w->_on_filelist_item_selected(index);
+    ASSERT_TRUE(boxes().empty()) << boxes().front()->get_message();
+    EXPECT_EQ(w->label_mapsize->get_text(), "12x12");
+    w->_on_delete();
+    auto up = boxes();
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0]->get_message(), "Delete the saved game \"" + name + "\"?");
+    up[0]->_on_positive();
+    m->settle_ui();
+    EXPECT_TRUE(boxes().empty()) << "deleted without an error";
+    EXPECT_FALSE(fs::exists(folder / (name + ".qvsav")));
+    const std::vector<std::string> left = items(*w);
+    EXPECT_EQ(std::count(left.begin(), left.end(), name), 0);
+  }
+  EXPECT_TRUE(items(*w).empty());
+}
+
+TEST_F(LoadSaveMenuTest, LoadingASaveWithAnOddNameHandsItsNameToTheCurtain) {
+  write("model.qvsav");
+  fs::rename(qv::QVIO::PATH_SAVE() / "model.qvsav", qv::QVIO::PATH_SAVE() / "odd: one?.qvsav");
+  LoadSaveMenu* w = open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(items(*w), std::vector<std::string>{"odd: one?"});
+  w->_on_filelist_item_selected(0);
+  w->_on_load();
+  auto* curtain = m->hud->curtainArea->find_node_as<qv::CurtainControl>("CurtainControl");
+  ASSERT_NE(curtain, nullptr);
+  EXPECT_EQ(curtain->savedFilename, "odd: one?.qvsav");
+}
+
+// A delete the folder refuses is reported, and the list shows what the folder holds.
+TEST_F(LoadSaveMenuTest, AFailedDeleteSaysSo) {
+  write("Stuck.qvsav");
+  LoadSaveMenu* w = open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(items(*w), std::vector<std::string>{"Stuck"});
+  w->_on_filelist_item_selected(0);
+  w->_on_delete();
+  auto up = boxes();
+  ASSERT_EQ(up.size(), 1u);
+  // Meanwhile something else took the name: a folder, which no delete of a save removes.
+  const fs::path file = qv::QVIO::PATH_SAVE() / "Stuck.qvsav";
+  fs::remove(file);
+  fs::create_directory(file);
+  std::ofstream(file / "inside") << "x";
+  up[0]->_on_positive();
+  m->settle_ui();
+  up = boxes();
+  ASSERT_EQ(up.size(), 1u) << "the question went and the error came";
+  EXPECT_EQ(up[0]->get_title(), "Error");
+  EXPECT_EQ(up[0]->get_message(), "The saved game \"Stuck\" could not be deleted (error 2).");
+  EXPECT_TRUE(fs::is_directory(file));
+  EXPECT_TRUE(items(*w).empty()) << "the list is rebuilt from the folder";
+
+  // A save gone already is what the player asked for: nothing to report.
+  host->close_dialog(up[0]);
+  m->settle_ui();
+  write("Gone.qvsav");
+  w->populate_files();
+  w->_on_filelist_item_selected(0);
+  w->_on_delete();
+  up = boxes();
+  ASSERT_EQ(up.size(), 1u);
+  fs::remove(qv::QVIO::PATH_SAVE() / "Gone.qvsav");
+  up[0]->_on_positive();
+  m->settle_ui();
+  EXPECT_TRUE(boxes().empty());
+}
+
+// With "qv.QVSAV" in the folder, "qv" is that save: the list shows it once, saving under "qv" asks
+// first and writes over that very file.
+TEST_F(LoadSaveMenuTest, SavingUnderANameListedWithItsExtensionInCapitalsWritesOverThatFile) {
+  write("qv.QVSAV");
+  saver.names.clear();
+  LoadSaveMenu* w = open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(items(*w), std::vector<std::string>{"qv"});
+  for (const char* typed : {"qv", "qv.qvsav"}) {
+    SCOPED_TRACE(typed);
+    w->edit_filename->set_text(typed);
+    w->_on_save();
+    auto up = boxes();
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0]->get_title(), "Overwrite");
+    EXPECT_EQ(up[0]->get_message(), "A saved game \"qv.QVSAV\" exists already. Overwrite it?");
+    up[0]->_on_negative();
+    m->settle_ui();
+  }
+  EXPECT_TRUE(saver.names.empty());
+  w->edit_filename->set_text("qv");
+  w->_on_save();
+  auto up = boxes();
+  ASSERT_EQ(up.size(), 1u);
+  up[0]->_on_positive();
+  m->settle_ui();
+  EXPECT_EQ(saver.names, std::vector<std::string>{"qv.QVSAV"});
+  std::vector<std::string> inFolder;
+  for (const auto& entry : fs::directory_iterator(qv::QVIO::PATH_SAVE())) inFolder.push_back(entry.path().filename());
+  EXPECT_EQ(inFolder, std::vector<std::string>{"qv.QVSAV"}) << "no second file beside it";
+}
+
+// Names of nothing but blanks are refused as no name at all; blanks at the ends as spaces are.
+TEST_F(LoadSaveMenuTest, ANameOfInvisibleCharactersIsRefusedForWhatItIs) {
+  saver.names.clear();
+  LoadSaveMenu* w = open();
+  ASSERT_NE(w, nullptr);
+  const struct {
+    std::string typed;
+    const char* message;
+  } cases[] = {
+      {"\u00a0", "at least one visible character"},       {"\u3000\u3000", "at least one visible character"},
+      {"\u200b", "at least one visible character"},       {"   ", "at least one visible character"},
+      {"\u00a0\u200b.qvsav", "at least one visible character"},
+      {"\u00a0lead", "cannot start or end with a space or an invisible character"},
+      {"trail\u200b", "cannot start or end with a space or an invisible character"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string refused = refusal(*w, c.typed);
+    EXPECT_NE(refused.find(c.message), std::string::npos) << refused;
+  }
+  EXPECT_TRUE(saver.names.empty());
+  w->edit_filename->set_text("two\u00a0words");
+  w->_on_save();
+  m->settle_ui();
+  EXPECT_EQ(saver.names, std::vector<std::string>{"two\u00a0words.qvsav"});
 }
 
 }  // namespace

@@ -146,6 +146,16 @@ class GameAppWindow : public DataHomeTest {
         std::chrono::seconds(60)))
         << "the match comes up";
   }
+  // Waits until a match loaded from a saved game has come up behind the curtain (the curtain gone).
+  bool loaded_match_comes_up() {
+    return run_until(
+        [&] {
+          match_ = game().tree().get_root()->get_node_as<qv::Game>("Game");
+          hud_ = match_ ? match_->get_node_as<qv::HUD>("HUDLayer") : nullptr;
+          return hud_ != nullptr && match_->LOADED && hud_->infoView != nullptr && hud_->curtainArea->get_child_count() == 0;
+        },
+        std::chrono::seconds(60));
+  }
   // Opens the in-game menu with the side panel's button and waits until it has come in.
   qv::InGameMenu* open_ingame_menu() {
     click(*hud_->infoView->optionsButton);

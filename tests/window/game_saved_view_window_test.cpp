@@ -76,14 +76,7 @@ TEST_F(GameSavedView, ASaveLoadedFromTheMenuComesBackWithItsCameraPlaceAndZoom) 
   click_at({list.position.x + list.size.x * 0.5f, list.position.y + 2.0f + loading->list_files->item_height() * 0.5f});
   ASSERT_TRUE(loading->list_files->is_selected(0));
   click(*loading->button_load);
-  ASSERT_TRUE(run_until(
-      [&] {
-        match_ = game().tree().get_root()->get_node_as<qv::Game>("Game");
-        hud_ = match_ ? match_->get_node_as<qv::HUD>("HUDLayer") : nullptr;
-        return hud_ != nullptr && match_->LOADED && hud_->infoView != nullptr && hud_->curtainArea->get_child_count() == 0;
-      },
-      60s))
-      << "the saved match comes up";
+  ASSERT_TRUE(loaded_match_comes_up()) << "the saved match comes up";
   ASSERT_TRUE(camera_settles());
   EXPECT_NEAR(camera()->position.x, place.x, 0.05f);
   EXPECT_NEAR(camera()->position.z, place.z, 0.05f);

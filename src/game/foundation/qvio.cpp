@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/io/dir.h"
+#include "platform/io/utf8.h"
 
 namespace qv {
 
@@ -54,18 +55,37 @@ std::string QVIO::with_save_extension(std::string_view name) {
   return result;
 }
 
+std::string QVIO::shown_name(std::string_view fileName) {
+  if (!has_save_extension(fileName)) return std::string(fileName);
+  return std::string(fileName.substr(0, fileName.size() - dotted_extension().size()));
+}
+
+bool QVIO::is_save_file_name(std::string_view fileName) {
+  return platform::is_plain_file_name(fileName) && has_save_extension(fileName) &&
+         platform::has_visible_char(shown_name(fileName));
+}
+
 platform::Error QVIO::list_saves(std::vector<SaveEntry>& out) {
   out.clear();
   std::vector<platform::DirEntry> entries;
   platform::File::remove_stale_temporaries(PATH_SAVE());
   const platform::Error listed = platform::list_dir(PATH_SAVE(), entries);
   if (listed != platform::OK) return listed;
-  const std::size_t extensionLength = dotted_extension().size();
   for (platform::DirEntry& entry : entries) {
-    if (entry.isDir || !has_save_extension(entry.name) || entry.name.size() == extensionLength) continue;
-    std::string shown = entry.name.substr(0, entry.name.size() - extensionLength);
+    if (!entry.isFile || !is_save_file_name(entry.name)) continue;
+    std::string shown = shown_name(entry.name);
     out.push_back(SaveEntry{std::move(entry.name), std::move(shown), entry.modifiedNs});
   }
+  // One entry a shown name: the newest file, at equal times the one of the game's own spelling.
+  const auto ownSpelling = [&](const SaveEntry& e) { return e.fileName.ends_with(dotted_extension()); };
+  std::sort(out.begin(), out.end(), [&](const SaveEntry& a, const SaveEntry& b) {
+    if (a.name != b.name) return a.name < b.name;
+    if (a.modifiedNs != b.modifiedNs) return a.modifiedNs > b.modifiedNs;
+    if (ownSpelling(a) != ownSpelling(b)) return ownSpelling(a);
+    return a.fileName < b.fileName;
+  });
+  const auto sameName = [](const SaveEntry& a, const SaveEntry& b) { return a.name == b.name; };
+  out.erase(std::unique(out.begin(), out.end(), sameName), out.end());
   std::sort(out.begin(), out.end(), [](const SaveEntry& a, const SaveEntry& b) {
     if (a.modifiedNs != b.modifiedNs) return a.modifiedNs > b.modifiedNs;
     return a.fileName < b.fileName;
@@ -73,18 +93,43 @@ platform::Error QVIO::list_saves(std::vector<SaveEntry>& out) {
   return platform::OK;
 }
 
+std::optional<QVIO::SaveEntry> QVIO::find_save(std::string_view name, platform::Error* listed) {
+  std::vector<SaveEntry> entries;
+  const platform::Error result = list_saves(entries);
+  if (listed) *listed = result;
+  const std::string fileName = with_save_extension(name);
+  const std::string shown = shown_name(fileName);
+  std::optional<SaveEntry> found;
+  for (SaveEntry& entry : entries) {
+    if (entry.name != shown) continue;
+    found = std::move(entry);
+    break;
+  }
+  // A file named exactly, extension and all, stands for itself, even where another spelling is listed.
+  if (found && has_save_extension(name) && found->fileName != fileName && save_exists(fileName)) {
+    found->fileName = fileName;
+  }
+  return found;
+}
+
 std::string QVIO::save_name_error(std::string_view typed) {
   if (typed.empty()) return "error_save_noname";
-  if (!platform::is_valid_file_name(typed)) return "error_save_invalidchar";
   const std::string fileName = with_save_extension(typed);
-  if (fileName.size() <= dotted_extension().size()) return "error_save_noname";
+  const std::string stem = shown_name(fileName);
+  if (stem.empty()) return "error_save_noname";
+  if (platform::is_valid_utf8(stem) && !platform::has_visible_char(stem)) return "error_save_blank";
+  if (!platform::is_valid_file_name(stem)) return "error_save_invalidchar";
   if (fileName.size() > platform::File::max_target_name_length(PATH_SAVE())) return "error_save_toolong";
   return {};
 }
 
+bool QVIO::is_new_save_name(std::string_view filename) {
+  return is_save_file_name(filename) && platform::is_valid_file_name(shown_name(filename));
+}
+
 platform::Error QVIO::save_path(std::string_view filename, std::filesystem::path& out) {
   out.clear();
-  if (!platform::is_valid_file_name(filename)) return platform::ERR_INVALID_PARAMETER;
+  if (!is_save_file_name(filename)) return platform::ERR_INVALID_PARAMETER;
   const std::filesystem::path folder = PATH_SAVE();
   if (folder.empty()) return platform::ERR_FILE_BAD_PATH;
   out = folder / std::string(filename);

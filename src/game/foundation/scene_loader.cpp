@@ -1,11 +1,9 @@
 #include "game/foundation/scene_loader.h"
 
-#include <algorithm>
-#include <vector>
+#include <optional>
 
 #include "game/foundation/qvio.h"
 #include "platform/core/scene_tree.h"
-#include "platform/io/dir.h"
 #include "platform/io/log.h"
 #include "platform/io/translation.h"
 
@@ -52,23 +50,22 @@ void SceneLoader::load_scene(platform::Node* currentScene, const std::string& ne
   }
   if (!savedFilename.empty()) {
     savedFilename = QVIO::with_save_extension(savedFilename);
-    std::vector<platform::DirEntry> entries;
     const std::filesystem::path folder = QVIO::PATH_SAVE();
-    const platform::Error opened = folder.empty() ? platform::ERR_FILE_CANT_OPEN : platform::list_dir(folder, entries);
+    platform::Error opened = folder.empty() ? platform::ERR_FILE_CANT_OPEN : platform::OK;
+    // The save as the load list shows it: a name with its extension in other capitals is the same save.
+    std::optional<QVIO::SaveEntry> save;
+    if (opened == platform::OK) save = QVIO::find_save(savedFilename, &opened);
     if (opened != platform::OK) {
       if (SceneCurtain* c = curtain_of(curtainControl)) {
         c->error_out(platform::tr_format("error_dir_noopen", {folder.string(), static_cast<int>(opened)}));
       }
       return;
     }
-    const bool found = platform::is_valid_file_name(savedFilename) &&
-                       std::any_of(entries.begin(), entries.end(), [&](const platform::DirEntry& e) {
-                         return !e.isDir && e.name == savedFilename;
-                       });
-    if (!found) {
+    if (!save) {
       if (SceneCurtain* c = curtain_of(curtainControl)) c->error_out(platform::tr_format("error_file_not_found", {savedFilename}));
       return;
     }
+    savedFilename = save->fileName;
   }
   // The saved game is read into the new scene while the current one still stands: a file that
   // cannot be read leaves the player where they were, a running match included, with the read

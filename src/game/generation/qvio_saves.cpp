@@ -11,6 +11,7 @@ namespace qv {
 platform::Error QVIOSaves::save_file(const Game& game, std::string_view filename, const SaveView& view) {
   std::filesystem::path path;
   if (const platform::Error checked = QVIO::save_path(filename, path); checked != platform::OK) return checked;
+  if (!QVIO::is_new_save_name(filename)) return platform::ERR_INVALID_PARAMETER;
   SavedGame saved(path, platform::File::WRITE);
   if (const platform::Error opened = saved.get_error(); opened != platform::OK) return opened;
   const platform::Error written = saved.save(game, view);

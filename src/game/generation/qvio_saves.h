@@ -20,7 +20,8 @@ class QVIOSaves {
   QVIOSaves() = delete;
 
   // Writes the match to a saved game in the save folder. The previous file of that name stays whole
-  // unless the whole new file was written. Returns the first error on the way, OK when none.
+  // unless the whole new file was written. Returns the first error on the way, OK when none;
+  // ERR_INVALID_PARAMETER for a name saving does not write (QVIO::is_new_save_name).
   static platform::Error save_file(const Game& game, std::string_view filename, const SaveView& view);
   // A saved game in the save folder with its header read (the load menu's preview), whatever the
   // outcome: the caller checks get_error() and closes it.

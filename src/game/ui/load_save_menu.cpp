@@ -1,6 +1,7 @@
 #include "game/ui/load_save_menu.h"
 
 #include <memory>
+#include <optional>
 
 #include "game/foundation/qv.h"
 #include "game/foundation/qvio.h"
@@ -156,16 +157,17 @@ void LoadSaveMenu::_on_save(bool checkOverwrite, platform::Control* dialogToClos
     menuControl->error(platform::tr(problem));
     return;
   }
-  const std::string fileName = QVIO::with_save_extension(text);
+  // A save listed under this name is written over, whatever the case of its extension.
+  platform::Error listed = platform::OK;
+  const std::optional<QVIO::SaveEntry> existing = QVIO::find_save(text, &listed);
+  const std::string fileName = existing ? existing->fileName : QVIO::with_save_extension(text);
   if (checkOverwrite) {
-    std::vector<QVIO::SaveEntry> entries;
-    const platform::Error listed = QVIO::list_saves(entries);
     if (listed != platform::OK) {
       menuControl->error(platform::format_text(platform::tr("error_dir_noopen"),
                                                {QVIO::PATH_SAVE().string(), static_cast<int>(listed)}));
       return;
     }
-    if (QVIO::save_exists(fileName)) {
+    if (existing) {
       MessageDialog* box = menuControl->message(platform::format_text(platform::tr("message_overwrite"), {fileName}),
                                                 platform::tr("label_overwrite"));
       box->set_positive_button(
@@ -224,10 +226,15 @@ void LoadSaveMenu::_on_delete() {
 }
 
 void LoadSaveMenu::delete_file(const std::string& fileName, platform::Control* dialog) {
-  // A failed delete is silent: the list is rebuilt from the folder either way.
-  QVIO::delete_save(fileName);
+  const platform::Error removed = QVIO::delete_save(fileName);
+  // The list is rebuilt from the folder either way; a file that is gone already was deleted.
   populate_files();
-  if (menuControl) menuControl->close_dialog(dialog);
+  if (!menuControl) return;
+  menuControl->close_dialog(dialog);
+  if (removed != platform::OK && removed != platform::ERR_FILE_NOT_FOUND) {
+    menuControl->error(platform::format_text(platform::tr("error_file_nodelete"),
+                                             {QVIO::shown_name(fileName), static_cast<int>(removed)}));
+  }
 }
 
 void LoadSaveMenu::_cancel() {

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/io/utf8.h"
+
 namespace platform {
 
 namespace {
@@ -23,8 +25,6 @@ std::filesystem::path home_dir() {
   }
   return {};
 }
-
-bool is_space(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 }  // namespace
 
@@ -84,6 +84,7 @@ Error list_dir(const std::filesystem::path& path, std::vector<DirEntry>& out) {
     DirEntry item;
     item.name = name;
     item.isDir = S_ISDIR(info.st_mode);
+    item.isFile = S_ISREG(info.st_mode);
     item.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
     out.push_back(std::move(item));
   }
@@ -92,14 +93,21 @@ Error list_dir(const std::filesystem::path& path, std::vector<DirEntry>& out) {
   return OK;
 }
 
+bool is_plain_file_name(std::string_view name) {
+  if (name.empty() || name == "." || name == ".." || !is_valid_utf8(name)) return false;
+  for (const char32_t c : utf8_code_points(name)) {
+    if (c == U'/' || c < 0x20 || (c >= 0x7f && c <= 0x9f)) return false;
+  }
+  return true;
+}
+
 bool is_valid_file_name(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  if (is_space(static_cast<unsigned char>(name.front())) || is_space(static_cast<unsigned char>(name.back()))) return false;
-  for (const char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7f) return false;
+  if (!is_plain_file_name(name)) return false;
+  const std::u32string chars = utf8_code_points(name);
+  if (is_blank_char(chars.front()) || is_blank_char(chars.back())) return false;
+  for (const char32_t c : chars) {
     switch (c) {
-      case ':': case '/': case '\\': case '?': case '*': case '"': case '|': case '%': case '<': case '>':
+      case U':': case U'\\': case U'?': case U'*': case U'"': case U'|': case U'%': case U'<': case U'>':
         return false;
       default:
         break;

@@ -30,13 +30,21 @@ struct DirEntry {
   bool isDir = false;
   // Last modification, in nanoseconds since 1970-01-01 UTC.
   std::int64_t modifiedNs = 0;
+  // A regular file (or a link to one): not a folder, FIFO, socket or device.
+  bool isFile = false;
 };
 
 // The entries of a folder, without "." and "..", sorted by name. `out` is replaced.
 Error list_dir(const std::filesystem::path& path, std::vector<DirEntry>& out);
 
-// A name that can be used as one file name inside a folder: not empty, not "." or "..", no
-// leading or trailing white space, no control characters, and none of : / \ ? * " | % < >.
+// A name of one entry in a folder that can be shown as text: not empty, not "." or "..", no
+// slash, well-formed UTF-8 without control characters. What the file system takes beyond this
+// (any byte but the slash and NUL) cannot be shown whole, so it is left alone.
+bool is_plain_file_name(std::string_view name);
+
+// A name the player may give a new file: a plain file name (above) that neither starts nor ends
+// with a blank character (white space or a character drawn as nothing, see is_blank_char) and
+// holds none of : / \ ? * " | % < >, which other systems' file names cannot.
 bool is_valid_file_name(std::string_view name);
 
 }  // namespace platform

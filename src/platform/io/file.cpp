@@ -68,6 +68,42 @@ bool process_alive(long pid) {
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
+// Whether `path` still names the file open as `fd`.
+bool still_named(int fd, const std::filesystem::path& path) {
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && named.st_ino == opened.st_ino &&
+         named.st_dev == opened.st_dev;
+}
+
+// Creates the temporary file of a write to `target` and locks it; its name goes to `tempPath`.
+// Returns the descriptor, or -1 with errno set. A temporary is judged stale by its lock alone, so
+// the lock must be held before anyone can take the file for a left-over: a file that a cleaner
+// locked, or removed, in the moment between creating and locking it is given up for a new name.
+// Where the file system keeps no locks the file is kept unlocked (a cleaner there goes by the
+// writer's process id).
+int create_locked_temporary(const std::filesystem::path& target, std::filesystem::path& tempPath) {
+  constexpr int ATTEMPTS = 16;
+  for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+    tempPath = temp_path_for(target);
+    const int fd = ::open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK) return fd;
+      // A cleaner holds it and removes it.
+      ::close(fd);
+      continue;
+    }
+    if (still_named(fd, tempPath)) return fd;
+    ::close(fd);
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 }  // namespace
 
 std::size_t File::max_target_name_length(const std::filesystem::path& folder) {
@@ -88,23 +124,21 @@ std::size_t File::remove_stale_temporaries(const std::filesystem::path& folder) 
   std::size_t removed = 0;
   for (const std::string& name : candidates) {
     const std::filesystem::path path = folder / name;
-    const long pid = temp_name_pid(name);
-    // Another process's file while that process lives: its writer may be between making the file
-    // and locking it. Our own are judged by their lock alone.
-    if (pid != ::getpid() && process_alive(pid)) continue;
+    // Judged by the writer's lock, whatever process now has the id in the name (ids are used again,
+    // after a restart above all): a writer holds the lock from before anyone can see its file
+    // unlocked until the file is renamed or removed.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat opened {};
-    struct stat named {};
     bool stale = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
-    if (stale) {
-      if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        // Held by a writer; where locks are not kept at all, only a dead writer's file goes.
-        stale = errno != EWOULDBLOCK && pid != ::getpid();
-      }
+    if (stale && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      // Held by a writer; where locks are not kept at all, only the file of a writer whose process
+      // has ended goes.
+      const long pid = temp_name_pid(name);
+      stale = errno != EWOULDBLOCK && pid != ::getpid() && !process_alive(pid);
     }
     // Still the file that was judged.
-    stale = stale && ::lstat(path.c_str(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev;
+    stale = stale && still_named(fd, path);
     if (stale && ::unlink(path.c_str()) == 0) ++removed;
     ::close(fd);
   }
@@ -158,14 +192,22 @@ Error File::open(const std::filesystem::path& path, Mode mode) {
   mode_ = mode;
 
   if (mode == READ) {
-    std::FILE* stream = std::fopen(path.c_str(), "rbe");
-    if (stream == nullptr) {
+    // Opened without waiting and checked before anything is read: a FIFO or a device under the
+    // name would otherwise block the open (a FIFO until some writer comes) or the first read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
       error_ = error_from_errno(errno, ERR_FILE_CANT_OPEN);
       return error_;
     }
     struct stat info {};
-    if (::fstat(::fileno(stream), &info) != 0 || !S_ISREG(info.st_mode)) {
-      std::fclose(stream);
+    const int flags = ::fcntl(fd, F_GETFL);
+    std::FILE* stream = nullptr;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flags >= 0 &&
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) {
+      stream = ::fdopen(fd, "rb");
+    }
+    if (stream == nullptr) {
+      ::close(fd);
       error_ = ERR_FILE_CANT_OPEN;
       return error_;
     }
@@ -181,19 +223,17 @@ Error File::open(const std::filesystem::path& path, Mode mode) {
   }
   struct stat target {};
   const bool targetExists = ::stat(path.c_str(), &target) == 0;
-  if (targetExists && S_ISDIR(target.st_mode)) {
+  // Only a regular file is replaced: a folder, a FIFO or a device under the name stays as it is.
+  if (targetExists && !S_ISREG(target.st_mode)) {
     error_ = ERR_FILE_CANT_OPEN;
     return error_;
   }
-  tempPath_ = temp_path_for(path);
-  const int fd = ::open(tempPath_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = create_locked_temporary(path, tempPath_);
   if (fd < 0) {
     error_ = error_from_errno(errno, ERR_FILE_CANT_OPEN);
     tempPath_.clear();
     return error_;
   }
-  // Locked while it is written, so that nobody takes it for a killed writer's left-over.
-  ::flock(fd, LOCK_EX | LOCK_NB);
   // A replaced file keeps its permissions.
   if (targetExists) ::fchmod(fd, target.st_mode & 07777);
   std::FILE* stream = ::fdopen(fd, "w+b");
@@ -212,16 +252,18 @@ Error File::open(const std::filesystem::path& path, Mode mode) {
 Error File::commit() {
   if (std::fflush(stream_) != 0) fail(ERR_FILE_CANT_WRITE);
   if (error_ == OK && ::fsync(::fileno(stream_)) != 0) fail(ERR_FILE_CANT_WRITE);
-  if (std::fclose(stream_) != 0) fail(ERR_FILE_CANT_WRITE);
-  stream_ = nullptr;
+  // Renamed and removed while it is still open, and so still locked: nobody takes it for a
+  // left-over in between.
+  bool renamed = false;
   if (error_ == OK) {
-    if (std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
-      fail(ERR_FILE_CANT_WRITE);
-    } else {
-      sync_folder(path_.parent_path().empty() ? "." : path_.parent_path());
-    }
+    renamed = std::rename(tempPath_.c_str(), path_.c_str()) == 0;
+    if (!renamed) fail(ERR_FILE_CANT_WRITE);
   }
   if (error_ != OK) ::unlink(tempPath_.c_str());
+  // Once renamed, the file's bytes are on the disk already (synced above).
+  if (std::fclose(stream_) != 0 && !renamed) fail(ERR_FILE_CANT_WRITE);
+  stream_ = nullptr;
+  if (renamed) sync_folder(path_.parent_path().empty() ? "." : path_.parent_path());
   tempPath_.clear();
   return error_;
 }
@@ -236,12 +278,12 @@ Error File::close() {
 
 void File::discard() {
   if (stream_ == nullptr) return;
-  std::fclose(stream_);
-  stream_ = nullptr;
   if (mode_ == WRITE) {
     ::unlink(tempPath_.c_str());
     tempPath_.clear();
   }
+  std::fclose(stream_);
+  stream_ = nullptr;
 }
 
 void File::fail(Error error) {
@@ -250,10 +292,20 @@ void File::fail(Error error) {
 
 void File::seek(std::uint64_t position) {
   if (stream_ == nullptr) return;
-  if (position > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ||
-      ::fseeko(stream_, static_cast<off_t>(position), SEEK_SET) != 0) {
-    fail(ERR_INVALID_PARAMETER);
-    return;
+  const bool representable = position <= static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+  if (mode_ == WRITE) {
+    // Moving flushes what is buffered: a disk that is full fails here, and says so.
+    if (std::fflush(stream_) != 0 || !representable || ::fseeko(stream_, static_cast<off_t>(position), SEEK_SET) != 0) {
+      fail(ERR_FILE_CANT_WRITE);
+      return;
+    }
+  } else {
+    // No file reaches a position beyond what the system can name: reads there find the end.
+    const std::uint64_t to = representable ? position : length_;
+    if (::fseeko(stream_, static_cast<off_t>(to), SEEK_SET) != 0) {
+      fail(ERR_FILE_CANT_READ);
+      return;
+    }
   }
   position_ = position;
 }

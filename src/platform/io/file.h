@@ -22,8 +22,9 @@ namespace platform {
 // folder, and close() flushes it, syncs it to disk and renames it over the target. When anything
 // failed on the way, close() removes the temporary file, leaves the previous target as it was and
 // returns the error. A file in WRITE mode that is destroyed without close() is closed the same way
-// and a failure is logged. The temporary file is named ".TARGET.tmpPID-N" and locked while it is
-// written; one left by a writer that was killed is removed by remove_stale_temporaries.
+// and a failure is logged. The temporary file is named ".TARGET.tmpPID-N" and locked from before
+// anyone else can find it unlocked until it is renamed or removed; one left by a writer that was
+// killed is removed by remove_stale_temporaries.
 class File {
  public:
   enum Mode { READ, WRITE };
@@ -40,12 +41,14 @@ class File {
   // in `folder` (0 when even a one-letter name would not).
   static std::size_t max_target_name_length(const std::filesystem::path& folder);
   // Removes from `folder` the temporary files of this naming whose writer is gone: no process
-  // holds their lock and no living process of another id made them. Other files are never
-  // touched. Returns how many were removed.
+  // holds their lock, whatever process now has the id in their name (where the file system keeps
+  // no locks: the process of that id has ended). Other files are never touched. Returns how many
+  // were removed.
   static std::size_t remove_stale_temporaries(const std::filesystem::path& folder);
 
-  // Closes a file that is open, then opens `path`. READ needs an existing regular file; WRITE
-  // creates or replaces the file when it is closed.
+  // Closes a file that is open, then opens `path`. READ needs an existing regular file and never
+  // waits: anything else under the name (a folder, a FIFO, a device) gives ERR_FILE_CANT_OPEN at
+  // once. WRITE creates or replaces the file when it is closed; only a regular file is replaced.
   Error open(const std::filesystem::path& path, Mode mode);
   // Closes the file. In WRITE mode this is where the target is replaced; the result says whether
   // the whole file reached the disk. Returns the file's error (OK when none).
@@ -63,7 +66,8 @@ class File {
   std::uint64_t get_position() const { return position_; }
   std::uint64_t get_length() const { return length_; }
   // Moves to a position from the start; positions past the end are allowed (reads there give
-  // ERR_FILE_EOF, writes there fill the gap with zeros).
+  // ERR_FILE_EOF, writes there fill the gap with zeros). In WRITE mode moving writes out what is
+  // buffered, so a disk that fills up can fail here: ERR_FILE_CANT_WRITE, as a failed write.
   void seek(std::uint64_t position);
   void seek_end() { seek(length_); }
 

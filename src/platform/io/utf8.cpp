@@ -1,6 +1,29 @@
 #include "platform/io/utf8.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace platform {
+
+namespace {
+
+struct Range {
+  char32_t first;
+  char32_t last;
+};
+
+// Characters that show as empty space or as nothing, in order: Unicode's White_Space, its
+// Default_Ignorable_Code_Point characters, the C0 and C1 controls, and the blanks that fonts
+// draw empty (the Hangul fillers, the blank Braille pattern).
+constexpr Range BLANK[] = {
+    {0x0000, 0x0020},   {0x007F, 0x00A0},   {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C},
+    {0x115F, 0x1160},   {0x1680, 0x1680},   {0x17B4, 0x17B5},   {0x180B, 0x180F},   {0x2000, 0x200F},
+    {0x2028, 0x202F},   {0x205F, 0x206F},   {0x2800, 0x2800},   {0x3000, 0x3000},   {0x3164, 0x3164},
+    {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFF8},   {0x1BCA0, 0x1BCA3},
+    {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+};
+
+}  // namespace
 
 bool is_valid_utf8(std::string_view text) {
   std::size_t i = 0;
@@ -66,6 +89,40 @@ std::string_view utf8_without_cut_end(std::string_view text) {
     return length > back ? text.substr(0, text.size() - back) : text;
   }
   return text;
+}
+
+std::u32string utf8_code_points(std::string_view text) {
+  std::u32string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = c < 0x80            ? 1
+                               : (c & 0xE0) == 0xC0 ? 2
+                               : (c & 0xF0) == 0xE0 ? 3
+                               : (c & 0xF8) == 0xF0 ? 4
+                                                    : 0;
+    if (length == 0 || i + length > text.size() || !is_valid_utf8(text.substr(i, length))) {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    char32_t code = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
+    for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    out.push_back(code);
+    i += length;
+  }
+  return out;
+}
+
+bool is_blank_char(char32_t c) {
+  const auto* after = std::upper_bound(std::begin(BLANK), std::end(BLANK), c,
+                                       [](char32_t value, const Range& r) { return value < r.first; });
+  return after != std::begin(BLANK) && c <= std::prev(after)->last;
+}
+
+bool has_visible_char(std::string_view text) {
+  const std::u32string chars = utf8_code_points(text);
+  return std::any_of(chars.begin(), chars.end(), [](char32_t c) { return !is_blank_char(c); });
 }
 
 std::string_view utf8_first_chars(std::string_view text, std::size_t maxChars) {

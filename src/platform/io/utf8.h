@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -20,5 +21,18 @@ std::string_view utf8_without_cut_end(std::string_view text);
 
 // The first `maxChars` characters (code points) of UTF-8 text; all of it when it has no more.
 std::string_view utf8_first_chars(std::string_view text, std::size_t maxChars);
+
+// The characters (code points) of UTF-8 text; a byte that starts no well-formed character gives
+// U+FFFD in its place.
+std::u32string utf8_code_points(std::string_view text);
+
+// Whether a character shows as empty space or not at all: Unicode white space (the space, the
+// no-break and ideographic spaces, line breaks, ...), characters that are drawn as nothing (the
+// zero-width space and joiners, direction marks, the soft hyphen, variation selectors, fillers,
+// the byte-order mark, tags and the like) and control characters.
+bool is_blank_char(char32_t c);
+
+// Whether UTF-8 text holds at least one character that is not blank (see is_blank_char).
+bool has_visible_char(std::string_view text);
 
 }  // namespace platform
