@@ -75,7 +75,7 @@ void BoardView::set_hud(HudState* hud) {
 void BoardView::map_ready() {
   if (mapReady_ || !arena_.get_loaded()) return;
   mapReady_ = true;
-  // The board tells its group only when it is inside the tree; otherwise this does.
+  // The board tells its own nodes as it is loaded; the camera under the match root hears it here.
   if (!fog->initialized) fog->map_initialized();
   if (!camera->is_processing()) camera->map_initialized();
   if (!stars->is_initialized()) stars->map_initialized();
