@@ -38,6 +38,7 @@ BoardView::BoardView(Game& game, const Opts& settings, platform::RenderingServer
   clouds->set_fog(fog);
   clouds->set_rendering(rendering);
   clouds->set_random(&game.cosmeticRandom);
+  clouds->set_game(&game);
   grid = arena_.add_child(std::make_unique<GridControl>());
   asteroids = arena_.add_child(std::make_unique<AsteroidControl>());
   stars = arena_.add_child(std::make_unique<StarControl>(settings.starQuality()));
