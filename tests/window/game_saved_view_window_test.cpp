@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -239,6 +240,8 @@ struct Screen {
   // Loaded from the main menu as well (its load window must fit the screen).
   bool fromMainMenu;
 };
+
+void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
 
 class GameSavedFog : public GameSavedView, public testing::WithParamInterface<Screen> {
  protected:
