@@ -14,6 +14,7 @@
 #include "game/match/game.h"
 #include "game/match/territory_generator.h"
 #include "board/fog_fixture.h"
+#include "board/polygon_canvas.h"
 #include "support/match_fixture.h"
 
 namespace {
@@ -21,20 +22,10 @@ namespace {
 using qvtest::MatchFixture;
 
 // Counts what is drawn, keeping nothing.
-class CountingCanvas final : public platform::Canvas {
+class CountingCanvas final : public qvtest::QuietCanvas {
  public:
   long long polygons = 0;
-  void draw_rect(const platform::Rect2&, platform::Color, bool, float) override {}
   void draw_polygon(std::span<const glm::vec2>, platform::Color) override { ++polygons; }
-  void draw_circle(glm::vec2, float, platform::Color) override {}
-  void draw_line(glm::vec2, glm::vec2, platform::Color, float) override {}
-  void draw_texture_rect(const platform::Texture&, const platform::Rect2&, const platform::Rect2&,
-                         platform::Color) override {}
-  void draw_string(const platform::Font&, glm::vec2, std::string_view, platform::Color) override {}
-  void push_transform(const glm::mat3&) override {}
-  void pop_transform() override {}
-  void push_clip(const platform::Rect2&) override {}
-  void pop_clip() override {}
 };
 
 qv::FogControl& fog_on(MatchFixture& match) { return *qvtest::add_fog_mask(*match.game); }

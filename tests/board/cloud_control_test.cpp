@@ -198,6 +198,30 @@ TEST(DustClouds, EveryCloudTileIsPaintedInItsColourAndOpenSpaceNot) {
   EXPECT_GT(highest - lowest, 0.2) << "brightness varies from tile to tile";
 }
 
+// A board rebuilt from a save paints the nebula it had: the brightness follows the match's seed
+// alone, not what the match drew before the painting.
+TEST(DustClouds, TheNebulaFollowsTheMatchSeedAlone) {
+  auto paint = [](unsigned seed, int drawnBefore) {
+    CloudMatch f;
+    f.match.game->seed_random(seed);
+    f.clouds->set_game(f.match.game);
+    for (int i = 0; i < drawnBefore; ++i) {
+      f.match.game->cosmeticRandom.randf();
+      f.random.randf();
+    }
+    f.clouds->stars_initialized(nullptr);
+    PolygonCanvas canvas;
+    f.clouds->blocks->draw(canvas);
+    std::vector<float> shades;
+    for (const PolygonCanvas::Polygon& p : canvas.polygons) shades.push_back(p.color.b);
+    return shades;
+  };
+  const std::vector<float> first = paint(4242u, 0);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(paint(4242u, 37), first);
+  EXPECT_NE(paint(4243u, 0), first);
+}
+
 TEST(DustClouds, ImageIsMadeOnceThenTheTargetsGoAndThePlaneDrifts) {
   CloudMatch f;
   // Nothing before the stars stand.

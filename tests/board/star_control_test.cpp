@@ -10,6 +10,7 @@
 #include "game/board/resources.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
+#include "platform/render/rendering_server.h"
 #include "support/board_fixture.h"
 
 namespace {
@@ -62,6 +63,32 @@ TEST_F(Stars, EachCloudColourHasItsGradedPairAndOpenSpaceTakesEitherWithAMatchin
   }
   EXPECT_GT(first, 0);
   EXPECT_LT(first, 8) << "either pair at random";
+}
+
+// Stars can stand before the fog mask exists (a saved board rebuilt within one frame): when it comes,
+// the materials made already take it, or those stars would shine through the fog.
+TEST_F(Stars, MaterialsMadeBeforeTheFogMaskTakeItWhenItComes) {
+  auto made = control.new_star_to_tile(*arena->get_tile(4, 2));
+  auto* star = dynamic_cast<qv::Star*>(made.get());
+  ASSERT_NE(star, nullptr);
+  // A glow of its own, graded like a star of neither pair.
+  star->set_glow_plane_material(control.get_glow_material(qv::QV::ARENA_ORANGE));
+  control.add_child(std::move(made));
+
+  platform::NullRenderingServer rendering;
+  qv::FogMaskParams fog;
+  fog.mask = rendering.create_texture(platform::Image(4, 4), true, false);
+  fog.offset = {0.1f, 0.2f};
+  fog.scale = {0.01f, 0.02f};
+  ASSERT_NE(control.starMat1->get_shader_param("mask_tex"), platform::ShaderValue(fog.mask));
+  control.set_fog(fog);
+  for (const platform::MaterialRef& m :
+       {control.starMat1, control.starMat2, control.glowMat1, control.glowMat2, star->get_glow_material()}) {
+    EXPECT_EQ(m->get_shader_param("mask_tex"), platform::ShaderValue(fog.mask));
+    EXPECT_EQ(m->get_shader_param("mask_offset"), platform::ShaderValue(fog.offset));
+    EXPECT_EQ(m->get_shader_param("mask_scale"), platform::ShaderValue(fog.scale));
+    EXPECT_EQ(m->get_shader_param("fog"), platform::ShaderValue(fog.fogMapped));
+  }
 }
 
 TEST_F(Stars, APropStandsOnItsTileMovedAndScaledByTheTilesStar) {

@@ -162,6 +162,46 @@ TEST_F(SaveGameTest, AHandBuiltMatchComesBackWhole) {
   }
 }
 
+// The file keeps no ghost's type: a ghost whose unit still stands on its tile out of sight comes
+// back as that unit's image; any other as a command station's.
+TEST_F(SaveGameTest, ARebuiltGhostShowsTheUnitStillStandingWhereItWasLastSeen) {
+  qvtest::AiMatchFixture match(12, 8, 3, 0, terrain_at);
+  match.place(0, QV::UNIT_NIGHTHAWK, 1, 1);
+  match.place(1, QV::UNIT_THANANOS, 10, 6);
+  match.place(2, QV::UNIT_AURORA, 8, 6);
+  match.place(1, QV::UNIT_NIGHTHAWK, 8, 2);
+  struct Case {
+    const char* name;
+    int x, y;
+    int ghostOf;
+    int leftBy;
+    int comesBackAs;
+  };
+  const Case cases[] = {
+      {"its ship still there", 10, 6, 1, QV::UNIT_THANANOS, QV::UNIT_THANANOS},
+      {"the ship gone", 6, 6, 1, QV::UNIT_THANANOS, QV::UNIT_COMMAND_STATION},
+      {"another faction's ship there", 8, 6, 1, QV::UNIT_AURORA, QV::UNIT_COMMAND_STATION},
+      {"a ship that leaves no ghost there", 8, 2, 1, QV::UNIT_THANANOS, QV::UNIT_COMMAND_STATION},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(match.tile(c.x, c.y).is_visible(0)) << c.name;
+    auto ghost = match.player(c.ghostOf).get_ghost(c.leftBy);
+    ghost->position = match.tile(c.x, c.y).get_world_loc_3d();
+    match.tile(c.x, c.y).ghostUnit = match.game->ghostUnits->add_child(std::move(ghost));
+  }
+  ASSERT_EQ(qvtest::save_match(*match.game, path("ghosts.qvsav")), platform::OK);
+  qvtest::RebuiltMatch rebuilt(qvtest::read_save(path("ghosts.qvsav")));
+  ASSERT_TRUE(rebuilt.build());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qv::GhostUnit* ghost = rebuilt.game->get_arena()->get_tile(c.x, c.y)->ghostUnit;
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_EQ(ghost->unitType, c.comesBackAs);
+    EXPECT_EQ(ghost->playerNum, c.ghostOf);
+    EXPECT_EQ(ghost->material, rebuilt.game->get_player(c.ghostOf)->get_ghost_material(c.comesBackAs));
+  }
+}
+
 // The badges of a rebuilt match show every unit's saved strength, a damaged ship's among them.
 TEST_F(SaveGameTest, LoadedUnitsBadgesShowTheirSavedStrength) {
   Scenario s;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/core/scene_tree.h"
 #include "support/board_fixture.h"
@@ -164,6 +165,42 @@ TEST(Arena, InitArenaNotifiesTheWaitingNodesOnceTheBoardIsReady) {
   EXPECT_EQ(arena.get_color_int_scheme1(), QV::ARENA_RED);
   EXPECT_EQ(arena.get_color_int_scheme2(), QV::ARENA_GREEN);
   EXPECT_EQ(arena.get_tile(0, 0), first);
+}
+
+// The match keeps its board outside the tree: the nodes under the board that wait for it hear it
+// all the same, at once and in their order, so that the next loading step finds them ready; a
+// board in the tree tells each of them once.
+TEST(Arena, InitArenaNotifiesTheNodesUnderABoardOutsideTheTree) {
+  std::vector<std::string> order;
+  class Recorder : public Waiter {
+   public:
+    Recorder(std::string name, std::vector<std::string>& order) : Waiter(std::move(name)), order_(order) {
+      add_to_group("map_init_notify");
+    }
+    void map_initialized() override {
+      Waiter::map_initialized();
+      order_.push_back(get_name());
+    }
+
+   private:
+    std::vector<std::string>& order_;
+  };
+  Arena board;
+  auto* fog = board.add_child(std::make_unique<Recorder>("FogControl", order));
+  fog->arena = &board;
+  auto* holder = board.add_child(std::make_unique<platform::Node>("Holder"));
+  auto* stars = holder->add_child(std::make_unique<Recorder>("StarControl", order));
+  board.add_child(std::make_unique<Waiter>("NotInTheGroup"));
+  ASSERT_TRUE(board.init_arena(qvtest::make_tiles(4, 3), 4, 3, QV::ARENA_RED, QV::ARENA_GREEN));
+  EXPECT_EQ(order, (std::vector<std::string>{"FogControl", "StarControl"}));
+  EXPECT_EQ(fog->tilesSeen, 12) << "told once the tiles are in place";
+  EXPECT_EQ(stars->notified, 1);
+
+  MatchTree match;
+  auto* under = match.arena->add_child(std::make_unique<Recorder>("UnderTheBoard", order));
+  ASSERT_TRUE(match.arena->init_arena(qvtest::make_tiles(4, 3), 4, 3, QV::ARENA_RED, QV::ARENA_GREEN));
+  EXPECT_EQ(under->notified, 1);
+  EXPECT_EQ(match.waiter->notified, 1);
 }
 
 TEST(Arena, SizeAndColoursCannotChangeOnceLoaded) {

@@ -126,15 +126,16 @@ class GameAppWindow : public DataHomeTest {
         std::chrono::seconds(30)))
         << "the main menu comes up";
   }
-  // Starts at a new match of `seed` on a small map and waits until the player can act in it (the
-  // match has loaded, the curtain has gone and the side panel stands).
-  void start_match(unsigned seed, const std::function<void(qv::Opts&)>& change = {}) {
+  // Starts at a new match of `seed` on a small map in a window of `size` and waits until the
+  // player can act in it (the match has loaded, the curtain has gone and the side panel stands).
+  void start_match(unsigned seed, const std::function<void(qv::Opts&)>& change = {},
+                   glm::ivec2 size = {SCREEN_W, SCREEN_H}) {
     write_settings([&](qv::Opts& s) {
       s.mapSize = qv::Opts::MAP_SMALL;
       if (change) change(s);
     });
     if (HasFatalFailure()) return;
-    start(SCREEN_W, SCREEN_H, seed);
+    start(size.x, size.y, seed);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(run_until(
         [&] {

@@ -38,6 +38,7 @@ BoardView::BoardView(Game& game, const Opts& settings, platform::RenderingServer
   clouds->set_fog(fog);
   clouds->set_rendering(rendering);
   clouds->set_random(&game.cosmeticRandom);
+  clouds->set_game(&game);
   grid = arena_.add_child(std::make_unique<GridControl>());
   asteroids = arena_.add_child(std::make_unique<AsteroidControl>());
   stars = arena_.add_child(std::make_unique<StarControl>(settings.starQuality()));
@@ -75,7 +76,7 @@ void BoardView::set_hud(HudState* hud) {
 void BoardView::map_ready() {
   if (mapReady_ || !arena_.get_loaded()) return;
   mapReady_ = true;
-  // The board tells its group only when it is inside the tree; otherwise this does.
+  // The board tells its own nodes as it is loaded; the camera under the match root hears it here.
   if (!fog->initialized) fog->map_initialized();
   if (!camera->is_processing()) camera->map_initialized();
   if (!stars->is_initialized()) stars->map_initialized();

@@ -15,6 +15,7 @@
 #include "game/board/resources.h"
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
+#include "game/match/game.h"
 #include "game/match/qv_math.h"
 #include "game/match/qvtile.h"
 #include "platform/render/rendering_server.h"
@@ -40,11 +41,6 @@ constexpr double STAR_FACTOR = 1.3;
 
 CloudBlocks::CloudBlocks() : Node("CloudBlocks") { set_process(false); }
 
-double CloudBlocks::draw_factor() {
-  platform::Random& random = random_ ? *random_ : ownRandom_;
-  return FACTOR_LOW + random.randf() * (FACTOR_HIGH - FACTOR_LOW);
-}
-
 platform::Color CloudBlocks::tile_color(const QVTile& tile, double factor) {
   platform::Color c = QV::get_arena_color(tile.get_color());
   const float f = static_cast<float>(tile.has_star() ? STAR_FACTOR : factor);
@@ -63,10 +59,11 @@ std::array<glm::vec2, 6> CloudBlocks::hexagon(const QVTile& tile) const {
 
 void CloudBlocks::draw(platform::Canvas& canvas) {
   if (arena_ == nullptr || !arena_->get_loaded()) return;
+  platform::Random random(control_ != nullptr ? control_->nebula_seed() : 0, NEBULA_STREAM);
   for (const auto& tile : arena_->get_arena()) {
     if (!tile || tile->get_color() < 0) continue;
     // Every tile without a star draws its factor, so the draws follow the board's order.
-    const double factor = tile->has_star() ? STAR_FACTOR : draw_factor();
+    const double factor = tile->has_star() ? STAR_FACTOR : random.randf_range(FACTOR_LOW, FACTOR_HIGH);
     const std::array<glm::vec2, 6> corners = hexagon(*tile);
     canvas.draw_polygon(corners, tile_color(*tile, factor));
   }
@@ -177,8 +174,9 @@ void CloudControl::set_arena(const Arena* arena) {
 void CloudControl::set_random(platform::Random* random) {
   random_ = random;
   plane->set_random(random);
-  if (blocks != nullptr) blocks->set_random(random);
 }
+
+std::uint64_t CloudControl::nebula_seed() const { return game_ != nullptr ? game_->get_rseed() : 0; }
 
 const char* CloudControl::material_path(int quality) {
   switch (quality) {

@@ -4,6 +4,7 @@
 #include <glm/vec2.hpp>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,10 +27,13 @@ namespace qv {
 
 class CloudControl;
 class FogControl;
+class Game;
 class QVTile;
 
 // The painter of the raw nebula ("CloudView/CloudBlocks"): one hexagon per cloud tile in its map
-// colour, at a random brightness (star tiles brighter); open space stays as cleared.
+// colour, at a random brightness (star tiles brighter); open space stays as cleared. The
+// brightness is drawn from a source of its own, seeded with the control's nebula seed at every
+// paint, so a board rebuilt from a save gets the nebula it had, whatever was drawn before.
 class CloudBlocks : public platform::Node {
  public:
   CloudBlocks();
@@ -43,15 +47,13 @@ class CloudBlocks : public platform::Node {
 
   void set_control(const CloudControl* control) { control_ = control; }
   void set_arena(const Arena* arena) { arena_ = arena; }
-  void set_random(platform::Random* random) { random_ = random; }
+
+  // The stream of the brightness draws, apart from the match's other draws of the same seed.
+  static constexpr std::uint64_t NEBULA_STREAM = 0x6e6562756c61;
 
  private:
-  double draw_factor();
-
   const CloudControl* control_ = nullptr;
   const Arena* arena_ = nullptr;
-  platform::Random* random_ = nullptr;
-  platform::Random ownRandom_;
 };
 
 // A holder of one off-screen target of the nebula ("CloudView", "CloudBlur").
@@ -145,7 +147,11 @@ class CloudControl : public platform::Node, public StarsInitListener {
   // The renderer the targets and the texture are made with; without one the plane gets its
   // material but no image.
   void set_rendering(platform::RenderingServer* rendering) { rendering_ = rendering; }
+  // The source of the plane's drift.
   void set_random(platform::Random* random);
+  // The match whose seed the nebula's brightness follows (none: seed 0).
+  void set_game(const Game* game) { game_ = game; }
+  std::uint64_t nebula_seed() const;
 
   // The stars stand: asks for the image. Once per match.
   void stars_initialized(platform::Node* starControl) override;
@@ -200,6 +206,7 @@ class CloudControl : public platform::Node, public StarsInitListener {
 
   const Arena* arena_ = nullptr;
   const FogControl* fog_ = nullptr;
+  const Game* game_ = nullptr;
   platform::RenderingServer* rendering_ = nullptr;
   platform::Random* random_ = nullptr;
   int cloudQuality_;

@@ -162,24 +162,11 @@ void FogControl::update(QVTile& tile) {
 
 void FogControl::notify_group() {
   // The group's members in the tree, and those of the match and the board that are outside it
-  // (the board is not always inside the tree), each once.
-  std::vector<platform::Node*> members;
-  auto add = [&members](platform::Node* node) {
-    if (node != nullptr && std::find(members.begin(), members.end(), node) == members.end()) members.push_back(node);
-  };
-  auto collect = [&](auto&& self, platform::Node& node) -> void {
-    if (node.is_in_group(FOG_GROUP)) add(&node);
-    for (platform::Node* child : node.get_children()) self(self, *child);
-  };
+  // (the board is not always inside the tree).
   platform::SceneTree* tree = get_tree();
   if (tree == nullptr && game_ != nullptr) tree = game_->get_tree();
-  if (tree != nullptr) {
-    for (platform::Node* node : tree->get_nodes_in_group(FOG_GROUP)) add(node);
-  }
-  if (game_ != nullptr) collect(collect, *game_);
-  if (arena_ != nullptr) collect(collect, *arena_);
   const FogMaskParams params = get_params();
-  for (platform::Node* node : members) {
+  for (platform::Node* node : platform::group_members(tree, FOG_GROUP, {game_, arena_})) {
     if (auto* listener = dynamic_cast<FogInitListener*>(node)) listener->fog_initialized(params);
   }
 }

@@ -79,6 +79,18 @@ double StarControl::draw() { return (random_ ? *random_ : ownRandom_).randf(); }
 
 void StarControl::apply_fog(platform::Material& material) const { apply_fog_mask(material, fog_); }
 
+void StarControl::set_fog(const FogMaskParams& fog) {
+  fog_ = fog;
+  // Stars may stand before the mask exists (a board rebuilt at once): their materials, and the
+  // glows of their own, take it now.
+  for (const platform::MaterialRef& material : {starMat1, starMat2, glowMat1, glowMat2}) {
+    if (material) apply_fog(*material);
+  }
+  for (Node* child : get_children()) {
+    if (auto* prop = dynamic_cast<Star*>(child); prop && prop->get_glow_material()) apply_fog(*prop->get_glow_material());
+  }
+}
+
 void StarControl::apply_grading(platform::Material& material, int colorInt) {
   const ColorGrading g = QV::get_arena_cb(colorInt);
   material.set_shader_param("lift", g.lift);

@@ -80,8 +80,9 @@ class StarControl : public VisualInstance, public StarHost, public MapInitListen
   // The board, its two map colours, and the draws for stars of neither colour.
   void set_arena(const Arena* arena) { arena_ = arena; }
   void set_random(platform::Random* random) { random_ = random; }
-  // The fog mask the materials get (until then, values that show everything).
-  void set_fog(const FogMaskParams& fog) { fog_ = fog; }
+  // The fog mask the materials get, the ones made already included (until then, values that show
+  // everything).
+  void set_fog(const FogMaskParams& fog);
 
   // Builds the materials for the board's colours and starts the animation.
   void map_initialized() override;

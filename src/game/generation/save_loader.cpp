@@ -212,7 +212,7 @@ bool SaveLoader::populate_ghosts_step() {
     const LoadedGhost& record = ghosts[static_cast<std::size_t>(ghostsPlaced_++)];
     Player* owner = game.get_player(record.player);
     if (!owner || !record.tile || !game.ghostUnits) continue;
-    std::unique_ptr<GhostUnit> ghost = owner->get_ghost(record.type);
+    std::unique_ptr<GhostUnit> ghost = owner->get_ghost(ghost_type(record));
     ghost->position = record.translation;
     ghost->rotation = record.rotation;
     record.tile->ghostUnit = game.ghostUnits->add_child(std::move(ghost));
@@ -220,6 +220,15 @@ bool SaveLoader::populate_ghosts_step() {
   if (ghosts.empty()) return true;
   current_progress.set_progress(static_cast<double>(ghostsPlaced_) / static_cast<double>(ghosts.size()));
   return ghostsPlaced_ >= static_cast<int>(ghosts.size());
+}
+
+// The file keeps no ghost's type. A ghost is left where a unit went out of sight, and a unit of
+// the ghost's faction that still stands there, out of sight, is most likely the one it shows; any
+// other ghost comes back as a command station's.
+int SaveLoader::ghost_type(const LoadedGhost& record) const {
+  const Unit* unit = record.tile ? record.tile->get_unit() : nullptr;
+  if (unit && unit->get_player_number() == record.player && unit->isGhostable) return unit->type;
+  return record.type;
 }
 
 void SaveLoader::init_ai_manager() {

@@ -54,6 +54,8 @@ class SaveLoader : public LevelGenerator {
   // Puts back the incomes of the stations and factions as saved, once every unit stands.
   void restore_incomes();
   void translate_build_queue(CommandStation& station);
+  // The unit type a saved ghost shows.
+  int ghost_type(const LoadedGhost& record) const;
 
   struct SavedIncome {
     CommandStation* station = nullptr;

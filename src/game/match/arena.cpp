@@ -53,8 +53,12 @@ bool Arena::init_arena(TileList arena, int width, int height, int colorInt1, int
     tile->set_surrounding(full);
   }
 
-  if (platform::SceneTree* tree = get_tree()) {
-    tree->call_group<MapInitListener>("map_init_notify", &MapInitListener::map_initialized);
+  // The board is often kept outside the tree: its own nodes that wait for it are told as well, at
+  // once, so that what the loading does next (stars, units) finds the fog mask made.
+  std::vector<platform::Weak<platform::Node>> members;
+  for (platform::Node* node : platform::group_members(get_tree(), "map_init_notify", {this})) members.emplace_back(node);
+  for (const platform::Weak<platform::Node>& member : members) {
+    if (auto* listener = dynamic_cast<MapInitListener*>(member.get())) listener->map_initialized();
   }
   return true;
 }

@@ -37,7 +37,8 @@ class Arena : public platform::Node {
   Arena();
 
   // Takes over the tiles of a new or rebuilt match, links their neighbours and tells the group
-  // "map_init_notify" that the board is ready. Does nothing once loaded. A list that does not hold
+  // "map_init_notify" that the board is ready (its members in the tree and those under the board,
+  // which may be kept outside the tree). Does nothing once loaded. A list that does not hold
   // exactly one tile for every column and row, in board order, is refused with a log line and the
   // board stays empty; returns whether the board is loaded after the call.
   bool init_arena(TileList arena, int width, int height, int colorInt1, int colorInt2);

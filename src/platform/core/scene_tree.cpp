@@ -283,4 +283,24 @@ void SceneTree::quit(int exit_code) {
   exit_code_ = exit_code;
 }
 
+// --- groups outside the tree ---
+
+std::vector<Node*> group_members(const SceneTree* tree, std::string_view group, std::initializer_list<Node*> roots) {
+  std::vector<Node*> members;
+  auto add = [&members](Node* node) {
+    if (std::find(members.begin(), members.end(), node) == members.end()) members.push_back(node);
+  };
+  if (tree != nullptr) {
+    for (Node* node : tree->get_nodes_in_group(group)) add(node);
+  }
+  auto collect = [&](auto&& self, Node& node) -> void {
+    if (node.is_in_group(group)) add(&node);
+    for (Node* child : node.get_children()) self(self, *child);
+  };
+  for (Node* root : roots) {
+    if (root != nullptr) collect(collect, *root);
+  }
+  return members;
+}
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -177,5 +178,9 @@ class SceneTree {
   bool quit_requested_ = false;
   int exit_code_ = 0;
 };
+
+// The members of `group` in the tree (none without a tree), in tree order, then those in the
+// subtrees of `roots` that the tree does not reach (nodes kept outside it), each once.
+std::vector<Node*> group_members(const SceneTree* tree, std::string_view group, std::initializer_list<Node*> roots);
 
 }  // namespace platform
