@@ -34,6 +34,7 @@ class PolygonCanvas final : public platform::Canvas {
     ++textures;
   }
   void draw_string(const platform::Font&, glm::vec2, std::string_view, platform::Color) override {}
+  void draw_string_outline(const platform::Font&, glm::vec2, std::string_view, float, platform::Color) override {}
   void push_transform(const glm::mat3&) override {}
   void pop_transform() override {}
   void push_clip(const platform::Rect2&) override {}

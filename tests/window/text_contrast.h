@@ -48,13 +48,17 @@ inline std::vector<platform::Control*> text_controls(platform::Node& root) {
 }
 
 // Makes the text of the controls invisible while it lives (labels draw nothing but their text;
-// buttons and fields keep their face).
+// buttons and fields keep their face). An outlined label keeps its outline: that is what its
+// text stands on.
 class TextHidden {
  public:
   explicit TextHidden(const std::vector<platform::Control*>& controls) {
     const platform::Color none{0.0f, 0.0f, 0.0f, 0.0f};
     for (platform::Control* c : controls) {
-      if (dynamic_cast<platform::Label*>(c) || dynamic_cast<platform::RichTextLabel*>(c)) {
+      if (dynamic_cast<platform::Label*>(c) && c->get_constant("outline_size") > 0.0f) {
+        colors_.push_back({c, "font_color", c->get_color("font_color")});
+        c->add_color_override("font_color", none);
+      } else if (dynamic_cast<platform::Label*>(c) || dynamic_cast<platform::RichTextLabel*>(c)) {
         selfModulated_.push_back({c, c->get_self_modulate()});
         c->set_self_modulate(none);
       } else {

@@ -20,6 +20,7 @@
 #include "game/hud/music_player.h"
 #include "game/hud/side_panel.h"
 #include "game/hud/tile_details.h"
+#include "game/hud/turn_indicator.h"
 #include "game/match/command_station.h"
 #include "game/match/game.h"
 #include "game/ui/dialogs.h"
@@ -93,6 +94,15 @@ TEST_P(MatchContrast, TheTileWindowsAndTheBuildWindowAreReadable) {
   ASSERT_TRUE(hud.build_menu_open());
   const std::string where = "build_window_" + theme;
   qvtest::expect_readable(*hud.buildMenu.get(), [&](bool keep) { return s.frame(keep ? where : std::string()); }, where);
+  hud.close_build_menu();
+  s.settle_ui();
+
+  // The turn banner: the faction's handle in its colour, outlined.
+  hud.launch_turn_indicator(s.match.player(1));
+  s.settle_ui();
+  ASSERT_NE(hud.turnIndicator.get(), nullptr);
+  const std::string banner = "turn_banner_" + theme;
+  qvtest::expect_readable(*hud.turnIndicator.get(), [&](bool keep) { return s.frame(keep ? banner : std::string()); }, banner);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothThemes, MatchContrast, testing::Values(Opts::THEME_LIGHT, Opts::THEME_DARK),

@@ -14,10 +14,21 @@ TEST(UiLabel, OutlineIsDrawnAroundTheTextAndWrappingFollowsTheWidth) {
   label->set_font_color({1.0f, 1.0f, 0.0f, 1.0f});
   w.gui.layout();
   EXPECT_EQ(label->get_size(), (glm::vec2{54.0f, 20.0f}));
-  const auto strings = w.draw().of_kind("string");
-  ASSERT_EQ(strings.size(), 9u);
-  for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(strings[i].color, (Color{0.0f, 0.0f, 0.0f, 1.0f}));
-  EXPECT_EQ(strings[8].color, (Color{1.0f, 1.0f, 0.0f, 1.0f})) << "the text goes over its outline";
+  const auto& canvas = w.draw();
+  // The outline is drawn once, as the text grown by its size, and the text goes over it at the
+  // same place: copies at offsets would leave gaps between them and pile up their opacity.
+  ASSERT_EQ(canvas.calls.size(), 2u);
+  EXPECT_EQ(canvas.calls[0].kind, "outline");
+  EXPECT_EQ(canvas.calls[0].text, "Hello");
+  EXPECT_EQ(canvas.calls[0].rect.size.x, 2.0f) << "its size";
+  EXPECT_EQ(canvas.calls[0].color, (Color{0.0f, 0.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(canvas.calls[1].kind, "string");
+  EXPECT_EQ(canvas.calls[1].color, (Color{1.0f, 1.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(canvas.calls[1].rect.position, canvas.calls[0].rect.position);
+  EXPECT_EQ(canvas.calls[1].rect.position, (glm::vec2{2.0f, 14.0f})) << "inside the room the outline takes";
+  label->set_self_modulate({1.0f, 1.0f, 1.0f, 0.0f});
+  EXPECT_TRUE(w.draw().calls.empty()) << "an invisible label draws neither";
+  label->set_self_modulate({1.0f, 1.0f, 1.0f, 1.0f});
 
   auto* wrapped = w.add(std::make_unique<Label>("W", "one two three\nfour"));
   wrapped->set_autowrap(true);
