@@ -113,6 +113,35 @@ TEST(UiButton, EachStateHasItsOwnLook) {
   EXPECT_EQ(image->get_size(), (glm::vec2{8.0f, 8.0f}));
 }
 
+TEST(UiButton, AnIconKeepsItsColoursOrTakesTheTextsInEveryState) {
+  uitest::UiWorld w;
+  auto* button = w.add(std::make_unique<Button>("B", "Go"));
+  button->set_rect({{0.0f, 0.0f}, {100.0f, 40.0f}});
+  button->set_icon(ImageTexture::from_image(Image(8, 8)));
+  const Color text{0.1f, 0.2f, 0.3f, 1.0f};
+  const Color hover{0.4f, 0.5f, 0.6f, 1.0f};
+  const Color dim{0.5f, 0.5f, 0.5f, 1.0f};
+  button->add_color_override("font_color", text);
+  button->add_color_override("font_color_hover", hover);
+  button->add_color_override("font_color_disabled", dim);
+  const auto icon_tint = [&] {
+    const auto textures = w.draw().of_kind("texture");
+    EXPECT_EQ(textures.size(), 1u);
+    return textures.empty() ? Color{} : textures.front().color;
+  };
+  EXPECT_EQ(icon_tint(), WHITE) << "a picture of its own colours";
+  button->set_disabled(true);
+  EXPECT_EQ(icon_tint(), (Color{1.0f, 1.0f, 1.0f, 0.5f})) << "faded when disabled";
+  button->set_disabled(false);
+
+  button->set_icon_tinted(true);
+  EXPECT_EQ(icon_tint(), text);
+  w.tree.push_input(InputEventMouseMotion({10.0f, 10.0f}, {}));
+  EXPECT_EQ(icon_tint(), hover);
+  button->set_disabled(true);
+  EXPECT_EQ(icon_tint(), dim) << "the disabled text's colour, not faded further";
+}
+
 TEST(UiOptionButton, AChoiceInTheListSelectsAnEnabledItem) {
   uitest::UiWorld w;
   auto* option = w.add(std::make_unique<OptionButton>("Size"));
