@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/scene_tree.h"
@@ -246,6 +247,36 @@ TEST_F(GlRendering, OutlinedTextIsAnEvenRingOfItsColourAndTextLandsOnWholePixels
   for (int y = 0; y < 120; ++y)
     for (int x = 0; x < 160; ++x) differ += !near(at(half, x, y), at(whole, x, y), 2);
   EXPECT_EQ(differ, 0) << "pixels of text blurred by a position between pixels";
+}
+
+// Outlines drawn before and after many wide ones in the same frame (which make the canvas's sheet of
+// outlines grow in width and height) still show where they were drawn, and the next frame's
+// outline shows alone.
+TEST_F(GlRendering, OutlinesKeepTheirPlaceWhileTheFramesOutlinesGrowInNumber) {
+  const platform::FontRef font = rendering().load_font(platform::default_font_path(true), 24);
+  ASSERT_NE(font, nullptr);
+  const auto count = [](const platform::Image& shot, int x0, int y0, int x1, int y1, Pixel colour) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += near(Pixel(shot.pixel(x, y)), colour, 30);
+    return n;
+  };
+  const platform::Image crowded = frame([&](platform::RenderingServer& r) {
+    platform::Canvas& c = r.get_canvas();
+    c.draw_string_outline(*font, {10, 40}, "W", 2.0f, {1, 0, 0, 1});
+    for (int i = 0; i < 60; ++i) c.draw_string_outline(*font, {0, -200}, std::string(40, 'M'), 2.0f, {0, 0, 1, 1});
+    c.draw_string_outline(*font, {100, 100}, "W", 2.0f, {0, 1, 0, 1});
+  });
+  EXPECT_GT(count(crowded, 0, 0, 60, 60, {255, 0, 0, 255}), 100) << "the first outline";
+  EXPECT_GT(count(crowded, 90, 60, 160, 120, {0, 255, 0, 255}), 100) << "the last one";
+  EXPECT_EQ(count(crowded, 0, 0, 160, 120, {0, 0, 255, 255}), 0) << "the ones drawn off the frame";
+  EXPECT_EQ(count(crowded, 60, 0, 160, 60, {255, 0, 0, 255}) + count(crowded, 0, 60, 90, 120, {0, 255, 0, 255}), 0);
+
+  const platform::Image next = frame([&](platform::RenderingServer& r) {
+    r.get_canvas().draw_string_outline(*font, {100, 100}, "W", 2.0f, {1, 1, 0, 1});
+  });
+  EXPECT_GT(count(next, 90, 60, 160, 120, {255, 255, 0, 255}), 100);
+  EXPECT_EQ(count(next, 0, 0, 60, 60, {255, 0, 0, 255}), 0) << "nothing left from the frame before";
 }
 
 TEST_F(GlRendering, RenderTargetsDrawBeforeTheFrameAndKeepTheirImageWhenNotCleared) {

@@ -294,16 +294,21 @@ void GlCanvas::draw_string_outline(const platform::Font& font, glm::vec2 baselin
 }
 
 glm::ivec2 GlCanvas::sheet_place(int w, int h) {
-  if (sheet_.empty()) sheet_ = platform::Image(512, 128);
-  const auto clear_rows = [this](int from) {
-    for (std::size_t i = static_cast<std::size_t>(from) * static_cast<std::size_t>(sheet_.width) * 4; i + 4 <= sheet_.rgba.size(); i += 4) {
+  if (sheet_.empty()) {
+    sheet_ = platform::Image(512, 128);
+    sheet_.fill({1.0f, 1.0f, 1.0f, 0.0f});
+  }
+  // White, clear pixels from row `from` to row `to`.
+  const auto clear_rows = [this](int from, int to) {
+    const std::size_t end = std::min(sheet_.rgba.size(), static_cast<std::size_t>(to) * static_cast<std::size_t>(sheet_.width) * 4);
+    for (std::size_t i = static_cast<std::size_t>(from) * static_cast<std::size_t>(sheet_.width) * 4; i + 4 <= end; i += 4) {
       sheet_.rgba[i] = sheet_.rgba[i + 1] = sheet_.rgba[i + 2] = 255;
       sheet_.rgba[i + 3] = 0;
     }
   };
   if (!sheetDirty_) {
-    // The first outline of a recording: the sheet starts empty again.
-    clear_rows(0);
+    // The first outline of a recording: the sheet starts empty again (the rows the last one filled).
+    clear_rows(0, sheetPen_.y + sheetRow_ + 1);
     sheetPen_ = {1, 1};
     sheetRow_ = 0;
   }
@@ -324,7 +329,7 @@ glm::ivec2 GlCanvas::sheet_place(int w, int h) {
     const int old = sheet_.height;
     sheet_.height *= 2;
     sheet_.rgba.resize(static_cast<std::size_t>(sheet_.width) * static_cast<std::size_t>(sheet_.height) * 4);
-    clear_rows(old);
+    clear_rows(old, sheet_.height);
   }
   const glm::ivec2 at = sheetPen_;
   sheetPen_.x += w + 1;
@@ -337,7 +342,8 @@ void GlCanvas::finish_sheet() {
   const glm::vec2 size(static_cast<float>(sheet_.width), static_cast<float>(sheet_.height));
   for (const std::size_t v : sheetVertices_) vertices_[v].uv /= size;
   sheetVertices_.clear();
-  if (sheetTexture_ && sheetDirty_) sheetTexture_->upload(sheet_);
+  // Only the rows this recording filled: the sheet is packed from the top.
+  if (sheetTexture_ && sheetDirty_) sheetTexture_->upload_rows(sheet_, sheetPen_.y + sheetRow_ + 1);
 }
 
 void GlCanvas::push_transform(const glm::mat3& transform) { transforms_.push_back(transforms_.back() * transform); }
