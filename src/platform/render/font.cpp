@@ -99,6 +99,7 @@ struct Coverage {
     c.top = -topUp;
     c.width = static_cast<int>(bitmap.width);
     c.height = static_cast<int>(bitmap.rows);
+    if (c.empty() || bitmap.buffer == nullptr) return {};
     c.alpha.resize(static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height));
     for (int y = 0; y < c.height; ++y) {
       const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
@@ -190,32 +191,6 @@ unsigned FreetypeFont::glyph_index(char32_t code) const {
   return index;
 }
 
-Rect2 FreetypeFont::place_in_atlas(const std::uint8_t* coverage, int w, int h, int pitch) const {
-  if (w <= 0 || h <= 0 || w + 2 >= ATLAS_MAX_SIZE || h + 2 >= ATLAS_MAX_SIZE) return {};
-  for (;;) {
-    if (penX_ + w + 1 > atlas_.width) {
-      penX_ = 1;
-      penY_ += rowHeight_ + 1;
-      rowHeight_ = 0;
-    }
-    if (penY_ + h + 1 <= atlas_.height) break;
-    if (atlas_.width >= ATLAS_MAX_SIZE) return {};
-    grow_atlas();
-  }
-  for (int y = 0; y < h; ++y) {
-    const std::uint8_t* row = coverage + static_cast<std::ptrdiff_t>(y) * pitch;
-    for (int x = 0; x < w; ++x) {
-      atlas_.rgba[(static_cast<std::size_t>(penY_ + y) * static_cast<std::size_t>(atlas_.width) +
-                   static_cast<std::size_t>(penX_ + x)) * 4 + 3] = row[x];
-    }
-  }
-  const Rect2 placed{{static_cast<float>(penX_), static_cast<float>(penY_)}, {static_cast<float>(w), static_cast<float>(h)}};
-  penX_ += w + 1;
-  rowHeight_ = std::max(rowHeight_, h);
-  ++atlasRevision_;
-  return placed;
-}
-
 const FreetypeFont::Glyph& FreetypeFont::glyph(char32_t code) const {
   if (const auto it = glyphs_.find(code); it != glyphs_.end()) return it->second;
   Glyph g;
@@ -225,7 +200,36 @@ const FreetypeFont::Glyph& FreetypeFont::glyph(char32_t code) const {
     const FT_Bitmap& bitmap = slot->bitmap;
     g.advance = static_cast<float>(slot->advance.x) / 64.0f;
     g.offset = {static_cast<float>(slot->bitmap_left), -static_cast<float>(slot->bitmap_top)};
-    g.atlas = place_in_atlas(bitmap.buffer, static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows), bitmap.pitch);
+    const int w = static_cast<int>(bitmap.width);
+    const int h = static_cast<int>(bitmap.rows);
+    if (w > 0 && h > 0 && w + 2 < ATLAS_MAX_SIZE && h + 2 < ATLAS_MAX_SIZE) {
+      for (;;) {
+        if (penX_ + w + 1 > atlas_.width) {
+          penX_ = 1;
+          penY_ += rowHeight_ + 1;
+          rowHeight_ = 0;
+        }
+        if (penY_ + h + 1 <= atlas_.height) break;
+        if (atlas_.width >= ATLAS_MAX_SIZE) {
+          break;
+        }
+        grow_atlas();
+      }
+      if (penY_ + h + 1 <= atlas_.height) {
+        for (int y = 0; y < h; ++y) {
+          const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+          for (int x = 0; x < w; ++x) {
+            atlas_.rgba[(static_cast<std::size_t>(penY_ + y) * static_cast<std::size_t>(atlas_.width) +
+                         static_cast<std::size_t>(penX_ + x)) * 4 + 3] = row[x];
+          }
+        }
+        g.atlas = Rect2{{static_cast<float>(penX_), static_cast<float>(penY_)},
+                        {static_cast<float>(w), static_cast<float>(h)}};
+        penX_ += w + 1;
+        rowHeight_ = std::max(rowHeight_, h);
+        ++atlasRevision_;
+      }
+    }
   }
   return glyphs_.emplace(code, g).first->second;
 }

@@ -75,9 +75,6 @@ class FreetypeFont final : public Font {
   void grow_atlas() const;
   // The index of the character's glyph, the replacement character's for one the font lacks.
   unsigned glyph_index(char32_t code) const;
-  // Copies a coverage bitmap into the atlas (growing it when full); an empty rectangle when it
-  // does not fit at the atlas's largest size.
-  Rect2 place_in_atlas(const std::uint8_t* coverage, int width, int height, int pitch) const;
 
   std::unique_ptr<Faces> faces_;
   int pixelSize_;
