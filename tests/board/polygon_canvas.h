@@ -18,6 +18,7 @@ class QuietCanvas : public platform::Canvas {
   void draw_texture_rect(const platform::Texture&, const platform::Rect2&, const platform::Rect2&,
                          platform::Color) override {}
   void draw_string(const platform::Font&, glm::vec2, std::string_view, platform::Color) override {}
+  void draw_string_outline(const platform::Font&, glm::vec2, std::string_view, float, platform::Color) override {}
   void push_transform(const glm::mat3&) override {}
   void pop_transform() override {}
   void push_clip(const platform::Rect2&) override {}

@@ -192,10 +192,19 @@ TEST(MainMenu, ShowsTheVersionAndBuildsTheColourStrips) {
   EXPECT_EQ(strip->height, 16);
   const platform::Color blue = qv::QV::get_arena_color(qv::QV::ARENA_BLUE);
   const platform::Color cyan = qv::QV::get_arena_color(qv::QV::ARENA_CYAN);
-  EXPECT_EQ(strip->pixel(0, 8)[0], platform::to_byte(blue.r));
-  EXPECT_EQ(strip->pixel(0, 8)[2], platform::to_byte(blue.b));
-  EXPECT_EQ(strip->pixel(147, 3)[1], platform::to_byte(cyan.g));
-  EXPECT_EQ(strip->pixel(147, 3)[2], platform::to_byte(cyan.b));
+  EXPECT_EQ(strip->pixel(2, 8)[0], platform::to_byte(blue.r));
+  EXPECT_EQ(strip->pixel(2, 8)[2], platform::to_byte(blue.b));
+  EXPECT_EQ(strip->pixel(145, 3)[1], platform::to_byte(cyan.g));
+  EXPECT_EQ(strip->pixel(145, 3)[2], platform::to_byte(cyan.b));
+  // The rim, a dark line outside a light one, on every strip.
+  for (const auto& picture : {menu->cloudGrads[0], menu->playerColors[0]}) {
+    const platform::Image* s = picture->image();
+    ASSERT_NE(s, nullptr);
+    EXPECT_LT(s->pixel(0, 8)[0], 40);
+    EXPECT_LT(s->pixel(74, 15)[1], 40);
+    EXPECT_GT(s->pixel(1, 8)[0], 220);
+    EXPECT_GT(s->pixel(74, 14)[1], 220);
+  }
 }
 
 TEST(MainMenu, AnErrorActionOpensAnAlertWithTheRestOfItsName) {

@@ -46,6 +46,9 @@ TEST(FrameButton, ColourSetsGiveThreeStyles) {
   EXPECT_EQ(b.get_stylebox("normal"), qv::game_styles().get("styles/button/frame/framebutton_blue"));
   EXPECT_EQ(b.get_stylebox("hover"), qv::game_styles().get("styles/button/frame/framebutton_blue_glow"));
   EXPECT_EQ(b.get_stylebox("pressed"), qv::game_styles().get("styles/button/frame/framebutton_orange_glow"));
+  // Disabled, the gray frame (dark inside, as under the light icons of every set), never the
+  // theme's own disabled face.
+  EXPECT_EQ(b.get_stylebox("disabled"), qv::game_styles().get("styles/button/frame/framebutton_gray"));
   const auto purple = FrameButton::frame_style_names(FrameButton::FRAME_BUTTON_PURPLE);
   EXPECT_EQ(purple[2], "styles/button/frame/framebutton_cyan_glow");
   EXPECT_FALSE(b.iconDisplay->is_visible());

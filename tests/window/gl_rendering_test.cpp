@@ -10,9 +10,12 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/core/scene_tree.h"
 #include "platform/render/font.h"
+#include "platform/ui/ui.h"
 #include "platform/sdl/app.h"
 
 namespace {
@@ -146,6 +149,134 @@ TEST_F(GlRendering, TextIsDrawnFromTheGlyphAtlasOnItsBaseline) {
   EXPECT_GT(lit, 200) << "two bold capitals";
   EXPECT_EQ(above, 0) << "capitals stand on the baseline, below the ascent";
   EXPECT_EQ(right, 0) << "within the measured width";
+}
+
+// Outlined labels as the interface draws them, in the interface's font: the outline is an even
+// ring of its colour around the glyphs, as wide as asked and no wider, without gaps where the
+// glyphs' strokes are thin or slanted, and of the outline colour's own opacity everywhere (drawn
+// once, not piled up). Text lands on whole pixels wherever its control stands.
+TEST_F(GlRendering, OutlinedTextIsAnEvenRingOfItsColourAndTextLandsOnWholePixels) {
+  platform::SceneTree tree;
+  platform::Gui gui(tree, rendering(), {160.0f, 120.0f});
+  gui.set_theme(platform::Theme::make_light(rendering()));
+  auto* back = tree.get_root()->add_child(std::make_unique<platform::ColorRect>("Back"));
+  back->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
+  auto* label = tree.get_root()->add_child(std::make_unique<platform::Label>("Text", "Wave 3 kg"));
+  label->set_position({10.0f, 40.0f});
+  label->set_font_color({0.0f, 0.0f, 0.0f, 1.0f});
+  const auto shot = [&] {
+    return frame([&](platform::RenderingServer& r) {
+      gui.layout();
+      gui.draw(r.get_canvas());
+    });
+  };
+  const auto at = [](const platform::Image& image, int x, int y) { return Pixel(image.pixel(x, y)); };
+
+  // The glyphs alone: `core` where they cover at least half a pixel, `touched` where they show.
+  label->add_constant_override("outline_size", 2.0f);
+  label->add_color_override("font_outline_color", {0.0f, 0.0f, 0.0f, 0.0f});
+  const platform::Image plain = shot();
+  std::vector<glm::ivec2> core;
+  std::vector<bool> touched(160 * 120, false);
+  for (int y = 0; y < 120; ++y) {
+    for (int x = 0; x < 160; ++x) {
+      if (plain.pixel(x, y)[0] < 128) core.push_back({x, y});
+      touched[static_cast<std::size_t>(y * 160 + x)] = plain.pixel(x, y)[0] < 250;
+    }
+  }
+  ASSERT_GT(core.size(), 100u) << "the text is drawn";
+  const auto distance = [&core](int x, int y) {
+    float best = 1e9f;
+    for (const glm::ivec2& c : core) best = std::min(best, std::hypot(float(c.x - x), float(c.y - y)));
+    return best;
+  };
+
+  // Beyond the outline's reach: more than its size and the width of a pixel from all the glyphs shows.
+  const auto far = [&touched](int x, int y) {
+    for (int v = std::max(0, y - 3); v <= std::min(119, y + 3); ++v)
+      for (int u = std::max(0, x - 3); u <= std::min(159, x + 3); ++u)
+        if (touched[static_cast<std::size_t>(v * 160 + u)] && std::hypot(float(u - x), float(v - y)) <= 3.5f) return false;
+    return true;
+  };
+  // A 2 pixel outline of solid red: every pixel within 1.5 of the glyphs' cores is red (no
+  // stripes between copies), none further out is touched.
+  label->add_color_override("font_outline_color", {1.0f, 0.0f, 0.0f, 1.0f});
+  const platform::Image ring = shot();
+  int inner = 0;
+  int gaps = 0;
+  int spread = 0;
+  for (int y = 0; y < 120; ++y) {
+    for (int x = 0; x < 160; ++x) {
+      if (touched[static_cast<std::size_t>(y * 160 + x)]) continue;
+      const float d = distance(x, y);
+      if (d <= 1.5f) {
+        ++inner;
+        gaps += !near(at(ring, x, y), Pixel{255, 0, 0, 255}, 40);
+      } else if (far(x, y)) {
+        spread += !near(at(ring, x, y), Pixel{255, 255, 255, 255}, 4);
+      }
+    }
+  }
+  EXPECT_GT(inner, 100);
+  EXPECT_EQ(gaps, 0) << "pixels next to the glyphs that the outline left out";
+  EXPECT_EQ(spread, 0) << "outline pixels further out than its size";
+
+  // The same outline in half-transparent black: nowhere darker than one layer of it.
+  label->add_color_override("font_outline_color", {0.0f, 0.0f, 0.0f, 0.5f});
+  const platform::Image halo = shot();
+  int ringPixels = 0;
+  int piled = 0;
+  for (int y = 0; y < 120; ++y) {
+    for (int x = 0; x < 160; ++x) {
+      if (touched[static_cast<std::size_t>(y * 160 + x)] || at(halo, x, y)[0] > 250) continue;
+      ++ringPixels;
+      piled += at(halo, x, y)[0] < 118;
+    }
+  }
+  EXPECT_GT(ringPixels, 100);
+  EXPECT_EQ(piled, 0) << "outline pixels darker than the outline colour over the background";
+
+  // Half a pixel to the right, the text is the one drawn a whole pixel to the right: shifted,
+  // never sampled between the atlas's texels.
+  label->add_constant_override("outline_size", 0.0f);
+  label->set_position({10.5f, 40.0f});
+  const platform::Image half = shot();
+  label->set_position({11.0f, 40.0f});
+  const platform::Image whole = shot();
+  int differ = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 160; ++x) differ += !near(at(half, x, y), at(whole, x, y), 2);
+  EXPECT_EQ(differ, 0) << "pixels of text blurred by a position between pixels";
+}
+
+// Outlines drawn before and after many wide ones in the same frame (which make the canvas's sheet of
+// outlines grow in width and height) still show where they were drawn, and the next frame's
+// outline shows alone.
+TEST_F(GlRendering, OutlinesKeepTheirPlaceWhileTheFramesOutlinesGrowInNumber) {
+  const platform::FontRef font = rendering().load_font(platform::default_font_path(true), 24);
+  ASSERT_NE(font, nullptr);
+  const auto count = [](const platform::Image& shot, int x0, int y0, int x1, int y1, Pixel colour) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += near(Pixel(shot.pixel(x, y)), colour, 30);
+    return n;
+  };
+  const platform::Image crowded = frame([&](platform::RenderingServer& r) {
+    platform::Canvas& c = r.get_canvas();
+    c.draw_string_outline(*font, {10, 40}, "W", 2.0f, {1, 0, 0, 1});
+    for (int i = 0; i < 60; ++i) c.draw_string_outline(*font, {0, -200}, std::string(40, 'M'), 2.0f, {0, 0, 1, 1});
+    c.draw_string_outline(*font, {100, 100}, "W", 2.0f, {0, 1, 0, 1});
+  });
+  EXPECT_GT(count(crowded, 0, 0, 60, 60, {255, 0, 0, 255}), 100) << "the first outline";
+  EXPECT_GT(count(crowded, 90, 60, 160, 120, {0, 255, 0, 255}), 100) << "the last one";
+  EXPECT_EQ(count(crowded, 0, 0, 160, 120, {0, 0, 255, 255}), 0) << "the ones drawn off the frame";
+  EXPECT_EQ(count(crowded, 60, 0, 160, 60, {255, 0, 0, 255}) + count(crowded, 0, 60, 90, 120, {0, 255, 0, 255}), 0);
+
+  const platform::Image next = frame([&](platform::RenderingServer& r) {
+    r.get_canvas().draw_string_outline(*font, {100, 100}, "W", 2.0f, {1, 1, 0, 1});
+  });
+  EXPECT_GT(count(next, 90, 60, 160, 120, {255, 255, 0, 255}), 100);
+  EXPECT_EQ(count(next, 0, 0, 60, 60, {255, 0, 0, 255}), 0) << "nothing left from the frame before";
 }
 
 TEST_F(GlRendering, RenderTargetsDrawBeforeTheFrameAndKeepTheirImageWhenNotCleared) {

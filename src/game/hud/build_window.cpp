@@ -100,7 +100,7 @@ std::unique_ptr<platform::Control> make_stat_display() {
   costs->add_child(std::make_unique<platform::Label>("EnergyLabel", platform::tr("label_build_energy")));
   auto* energy = costs->add_child(std::make_unique<platform::Label>("Energy"));
   // Green or white on either theme's window: an outline keeps it readable.
-  energy->set_outline(2.0f, {0.1f, 0.12f, 0.2f, 1.0f});
+  energy->set_outline(1.0f, {0.1f, 0.12f, 0.2f, 1.0f});
   costs->add_child(std::make_unique<platform::Label>("OreLabel", platform::tr("label_build_ore")));
   costs->add_child(std::make_unique<platform::Label>("Ore"));
   costs->add_child(std::make_unique<platform::Label>("OreDivisor", platform::tr("label_build_ore_divisor")));

@@ -118,7 +118,7 @@ Debrief::Debrief(Game& match, platform::Control& popupArea)
 
   auto* title = content->add_child(std::make_unique<platform::Label>("Title"));
   title->set_align(platform::HAlign::Center);
-  title->set_outline(1.0f, {0.0f, 0.0f, 0.0f, 0.6f});
+  outline_as_title(*title);
 
   auto area = std::make_unique<DisplayArea>();
   area->set_custom_minimum_size(DISPLAY_AREA_SIZE);

@@ -62,7 +62,7 @@ Rgba rgba(platform::Color c) {
   return {platform::to_byte(c.r), platform::to_byte(c.g), platform::to_byte(c.b), platform::to_byte(c.a)};
 }
 
-// An icon in `ink` on a round plate of `plate` (transparent plate: none).
+// An icon in `ink` on a round plate of `plate` (transparent: none; no shape: the plate alone).
 platform::Image icon_image(const std::string& shape, platform::Color ink, platform::Color plate) {
   platform::Image image(ICON, ICON);
   for (int y = 0; y < ICON; ++y) {
@@ -96,6 +96,8 @@ platform::Image highlight_image(platform::Color colour) {
   return image;
 }
 
+// "<shape>[_dark]": a button's icon in the text's colour of the theme; "plate[_dark][_hover|_pressed]":
+// the face of a button under it, clear but under the pointer or held down.
 platform::Image make_picture(const std::string& name) {
   if (name == "play_blue") return highlight_image({0.1f, 0.35f, 0.95f, 1.0f});
   if (name == "play_green") return highlight_image({0.25f, 1.0f, 0.45f, 1.0f});
@@ -108,13 +110,16 @@ platform::Image make_picture(const std::string& name) {
   const bool hover = take("_hover");
   const bool pressed = !hover && take("_pressed");
   const bool dark = take("_dark");
+  const platform::Color clear{0.0f, 0.0f, 0.0f, 0.0f};
+  if (shape == "plate") {
+    platform::Color plate = clear;
+    if (hover) plate = dark ? platform::Color{0.2f, 0.45f, 0.3f, 1.0f} : platform::Color{0.7f, 0.8f, 0.97f, 1.0f};
+    if (pressed) plate = dark ? platform::Color{0.24f, 0.5f, 0.33f, 1.0f} : platform::Color{0.55f, 0.68f, 0.95f, 1.0f};
+    return icon_image({}, clear, plate);
+  }
   if (shape != "play" && shape != "pause" && shape != "stop" && shape != "back" && shape != "forward")
     return platform::Image(ICON, ICON);
-  const platform::Color ink = dark ? MusicPlayer::TEXT_DARK : MusicPlayer::TEXT_LIGHT;
-  platform::Color plate{0.0f, 0.0f, 0.0f, 0.0f};
-  if (hover) plate = dark ? platform::Color{0.2f, 0.45f, 0.3f, 1.0f} : platform::Color{0.7f, 0.8f, 0.97f, 1.0f};
-  if (pressed) plate = dark ? platform::Color{0.3f, 0.6f, 0.4f, 1.0f} : platform::Color{0.55f, 0.68f, 0.95f, 1.0f};
-  return icon_image(shape, ink, plate);
+  return icon_image(shape, dark ? MusicPlayer::TEXT_DARK : MusicPlayer::TEXT_LIGHT, clear);
 }
 
 std::unique_ptr<ControlTrans_CheckerWipe> make_wipe(bool out) {
@@ -134,13 +139,15 @@ std::unique_ptr<ControlTrans_CheckerWipe> make_wipe(bool out) {
   return wipe;
 }
 
+// The button's face (a plate under the pointer or held down) and its "Icon" over it.
 void set_icons(platform::TextureButton& button, const std::string& icon, bool dark) {
-  const std::string base = icon + (dark ? "_dark" : "");
-  button.texture_normal = music_player_picture(base);
-  button.texture_hover = music_player_picture(base + "_hover");
+  const std::string plate = std::string("plate") + (dark ? "_dark" : "");
+  button.texture_normal = music_player_picture(plate);
+  button.texture_hover = music_player_picture(plate + "_hover");
   button.texture_focused = button.texture_hover;
-  button.texture_pressed = music_player_picture(base + "_pressed");
+  button.texture_pressed = music_player_picture(plate + "_pressed");
   button.texture_disabled = button.texture_normal;
+  if (auto* picture = button.get_node_as<platform::TextureRect>("Icon")) picture->set_texture(music_player_picture(icon + (dark ? "_dark" : "")));
 }
 
 platform::TextureButton* icon_button(platform::Control& parent, const std::string& name, const std::string& icon,
@@ -148,6 +155,10 @@ platform::TextureButton* icon_button(platform::Control& parent, const std::strin
   auto* button = parent.add_child(std::make_unique<platform::TextureButton>(name));
   // Clicked, it leaves the keyboard to the match (Enter and Space end the turn).
   button->set_focus_mode(platform::FocusMode::None);
+  auto picture = std::make_unique<platform::TextureRect>("Icon");
+  picture->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
+  picture->set_mouse_filter(platform::MouseFilter::Ignore);
+  button->add_child(std::move(picture));
   set_icons(*button, icon, false);
   button->set_tooltip(platform::tr(tooltip));
   return button;

@@ -21,9 +21,9 @@ class Music;
 std::string utf8_slice(const std::string& text, std::size_t first, std::size_t count);
 
 // The pictures of the music player, made in code: the button icons ("play", "pause", "stop",
-// "back", "forward", each with "_dark" for the dark theme and "_hover" / "_pressed" looks) and the
-// lit play indicators "play_blue" (light theme) and "play_green" (dark theme). An unknown name
-// gives an empty picture.
+// "back", "forward", each with "_dark" for the dark theme), the buttons' faces under them
+// ("plate", "plate_dark", clear, with "_hover" / "_pressed" looks) and the lit play indicators
+// "play_blue" (light theme) and "play_green" (dark theme). An unknown name gives an empty picture.
 platform::ImageTextureRef music_player_picture(const std::string& name);
 
 // The music player panel of the match screen ("MusicPlayer" in the HUD's panel): the current game
@@ -35,7 +35,7 @@ platform::ImageTextureRef music_player_picture(const std::string& name);
 //
 // Nodes: "Content" holds "Display" ("Track", "Position") and "Buttons" ("BackButton", "PlaySlot"
 // with "PlayButton" and the indicator "PlayOn" with its picture "PlayOnHighlight", "PauseButton",
-// "StopButton", "ForwardButton").
+// "StopButton", "ForwardButton"); each button carries its picture as "Icon".
 class MusicPlayer : public platform::PanelContainer, public MusicPlayerPanel, public ThemeChangeListener {
  public:
   static constexpr double MARQUEE_DELAY = 0.7;

@@ -86,16 +86,12 @@ void ReplayScene::paint(platform::Canvas& canvas, const std::vector<ReplayTile>&
 
 namespace {
 
-constexpr platform::Color ICON_COLOR{0.16f, 0.22f, 0.34f, 1.0f};
-
-// The playback button's looks: a triangle to play, two bars to pause, a square to stop.
-platform::ImageTextureRef playback_picture(int kind, platform::Color color) {
+// The playback button's looks: a triangle to play, two bars to pause, a square to stop. White:
+// the buttons draw them in their text's colour.
+platform::ImageTextureRef playback_picture(int kind) {
   constexpr int size = 18;
   platform::Image image(size, size);
-  const auto px = [&](int x, int y) {
-    image.set_pixel(x, y, {static_cast<std::uint8_t>(color.r * 255.0f), static_cast<std::uint8_t>(color.g * 255.0f),
-                           static_cast<std::uint8_t>(color.b * 255.0f), 255});
-  };
+  const auto px = [&](int x, int y) { image.set_pixel(x, y, {255, 255, 255, 255}); };
   for (int y = 3; y < size - 3; ++y) {
     for (int x = 3; x < size - 3; ++x) {
       bool on = false;
@@ -164,7 +160,9 @@ Replay::Replay(const Arena* board, glm::vec2 displaySize, std::string name) : pl
   auto* controls = add_child(std::move(row));
   button_play = controls->add_child(std::make_unique<platform::Button>("PlayButton", platform::tr("label_replay_play")));
   button_stop = controls->add_child(std::make_unique<platform::Button>("StopButton", platform::tr("label_replay_stop")));
-  button_stop->set_icon(playback_picture(2, ICON_COLOR));
+  button_play->set_icon_tinted(true);
+  button_stop->set_icon_tinted(true);
+  button_stop->set_icon(playback_picture(2));
   set_play_look(false);
   button_play->pressed.connect(*this, [this] {
     ui_click(*this);
@@ -223,7 +221,7 @@ double Replay::progress_ratio() const {
 
 void Replay::set_play_look(bool playing) {
   button_play->set_text(platform::tr(playing ? "label_replay_pause" : "label_replay_play"));
-  button_play->set_icon(playback_picture(playing ? 1 : 0, ICON_COLOR));
+  button_play->set_icon(playback_picture(playing ? 1 : 0));
 }
 
 void Replay::_play() {

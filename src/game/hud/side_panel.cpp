@@ -103,9 +103,11 @@ bool icon_shape(const std::string& shape, float x, float y) {
   return false;
 }
 
+// Icons stand on the frames' dark, see-through insides (over the board or the framed area) in
+// both themes: light ink, a cool white in the light theme and a green-tinged one in the dark.
 platform::Image icon_image(const std::string& shape, bool dark) {
   platform::Image image(ICON_SIZE, ICON_SIZE);
-  const Rgba ink = dark ? rgba(0.85f, 0.97f, 0.9f) : rgba(0.08f, 0.14f, 0.32f);
+  const Rgba ink = dark ? rgba(0.85f, 0.97f, 0.9f) : rgba(0.9f, 0.94f, 1.0f);
   for (int y = 0; y < ICON_SIZE; ++y) {
     for (int x = 0; x < ICON_SIZE; ++x) {
       const float cx = static_cast<float>(x) + 0.5f - ICON_SIZE / 2.0f;
@@ -244,7 +246,6 @@ InfoView::InfoView(HUD& owner) : platform::HBoxContainer("InfoView"), hud(&owner
   turnButton = vButtons->add_child(std::make_unique<SidePanelTurnButton>(owner));
   {
     add_icon(*turnButton);
-    turnButton->set_button_icon(side_panel_picture("button_end_turn"));
     turnButton->set_tooltip(platform::tr("label_end_turn"));
     turnButton->texture_normal = side_panel_picture("frame_green48");
     turnButton->texture_pressed = side_panel_picture("frame_glow_yellow48");
@@ -373,6 +374,7 @@ void InfoView::change_theme(int /*oldTheme*/, int newTheme) {
   const std::string suffix = dark ? "_dark" : "";
   set_normal_frames(*optionsButton, dark ? OPTIONS_DARK : OPTIONS_LIGHT);
   optionsButton->set_button_icon(side_panel_picture("button_gear" + suffix));
+  turnButton->set_button_icon(side_panel_picture("button_end_turn" + suffix));
   musicButton->set_button_icon(side_panel_picture("button_music" + suffix));
   gridToggle->set_button_icon(side_panel_picture("button_grid" + suffix));
   infoToggle->set_button_icon(side_panel_picture("button_info" + suffix));

@@ -280,7 +280,8 @@ void TileDetails::change_theme(int oldTheme, int newTheme) {
     defenseIndicator->remove_stylebox_override("fg");
     defenseIndicator->remove_stylebox_override("bg");
   }
-  playerHandle->set_outline(1.0f, dark ? platform::Color{0.7f, 0.7f, 0.7f, 1.0f} : platform::Color{1.0f, 1.0f, 1.0f, 1.0f});
+  // The theme's outline colour, tinted in the dark theme: a halo of the window's own tone in both.
+  playerHandle->set_outline(1.0f, outline_color(theme, dark ? platform::Color{0.7f, 0.7f, 0.7f, 1.0f} : platform::Color{1.0f, 1.0f, 1.0f, 1.0f}));
   defenseIcon->set_texture(hud_picture(attribute_icon_path("shield", litSet)));
   set_window_background(highlighted_);
   reset_tile();

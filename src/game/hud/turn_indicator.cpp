@@ -53,7 +53,8 @@ void TurnIndicator::change_theme(int oldTheme, int newTheme) {
   PanelContainer_Themeable::change_theme(oldTheme, newTheme);
   theme_ = interface_opts() ? interface_theme() : newTheme;
   const bool dark = theme_ == Opts::THEME_DARK;
-  label->set_outline(2.0f, dark ? platform::Color{0.7f, 0.7f, 0.7f, 1.0f} : platform::Color{1.0f, 1.0f, 1.0f, 1.0f});
+  // The theme's outline colour, tinted in the dark theme: a halo of the banner's own tone in both.
+  label->set_outline(2.0f, outline_color(theme_, dark ? platform::Color{0.7f, 0.7f, 0.7f, 1.0f} : platform::Color{1.0f, 1.0f, 1.0f, 1.0f}));
 }
 
 std::unique_ptr<ControlTrans_Blinds> TurnIndicator::make_blinds() const {

@@ -1,4 +1,5 @@
 #include "game/ui/layouts.h"
+#include "game/ui/styles.h"
 
 #include "platform/io/translation.h"
 #include "platform/ui/containers.h"
@@ -35,8 +36,7 @@ HBoxContainer* row(platform::Node* parent, const char* name) {
 Label* title(platform::Node* parent) {
   auto* label = put<Label>(parent, "Title");
   label->set_align(HAlign::Center);
-  // Outlined in the theme's outline colour (light around dark text, dark around light text).
-  label->add_constant_override("outline_size", 1.0f);
+  outline_as_title(*label);
   return label;
 }
 

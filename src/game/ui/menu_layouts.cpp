@@ -7,6 +7,7 @@
 #include "game/ui/load_save_menu.h"
 #include "game/ui/new_game_menu.h"
 #include "game/ui/options_menu.h"
+#include "game/ui/styles.h"
 #include "platform/core/scene_registry.h"
 #include "platform/io/translation.h"
 #include "platform/ui/containers.h"
@@ -47,7 +48,7 @@ Button* menu_button(platform::Node* parent, const char* name, const char* captio
 Label* heading(platform::Node* parent, const char* key) {
   auto* label = put<Label>(parent, "Heading", platform::tr(key));
   label->set_align(HAlign::Center);
-  label->set_outline(1.0f, {0.0f, 0.0f, 0.0f, 0.6f});
+  outline_as_title(*label);
   return label;
 }
 

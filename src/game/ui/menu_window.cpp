@@ -1,5 +1,7 @@
 #include "game/ui/menu_window.h"
 
+#include <algorithm>
+
 #include "game/foundation/qv.h"
 #include "platform/core/scene_tree.h"
 #include "platform/ui/lists.h"
@@ -27,9 +29,22 @@ namespace {
 
 constexpr int STRIP_WIDTH = 148;
 constexpr int STRIP_HEIGHT = 16;
+constexpr int RIM = 2;
 
 std::array<std::uint8_t, 4> bytes(platform::Color c) {
   return {platform::to_byte(c.r), platform::to_byte(c.g), platform::to_byte(c.b), 255};
+}
+
+// A rim round a strip: a dark line outside a light one, so that its edge stands out from a light
+// button and from a dark one alike, whatever the colours inside.
+void rim(platform::Image& image) {
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const int edge = std::min(std::min(x, y), std::min(image.width - 1 - x, image.height - 1 - y));
+      if (edge == 0) image.set_pixel(x, y, {16, 18, 26, 255});
+      else if (edge == 1) image.set_pixel(x, y, {244, 246, 252, 255});
+    }
+  }
 }
 
 }  // namespace
@@ -40,11 +55,13 @@ std::vector<platform::ImageTextureRef> make_cloud_gradients() {
     const platform::Color a = QV::get_arena_color(pair.x);
     const platform::Color b = QV::get_arena_color(pair.y);
     platform::Image image(STRIP_WIDTH, STRIP_HEIGHT);
+    // From edge to edge inside the rim.
     for (int x = 0; x < STRIP_WIDTH; ++x) {
-      const float t = static_cast<float>(x) / static_cast<float>(STRIP_WIDTH - 1);
+      const float t = std::clamp(static_cast<float>(x - RIM) / static_cast<float>(STRIP_WIDTH - 1 - 2 * RIM), 0.0f, 1.0f);
       const platform::Color mix{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f};
       for (int y = 0; y < STRIP_HEIGHT; ++y) image.set_pixel(x, y, bytes(mix));
     }
+    rim(image);
     out.push_back(platform::ImageTexture::from_image(std::move(image)));
   }
   return out;
@@ -57,6 +74,7 @@ std::vector<platform::ImageTextureRef> make_player_color_strips() {
     platform::Color c = QV::get_player_color(color);
     c.a = 1.0f;
     image.fill(c);
+    rim(image);
     out.push_back(platform::ImageTexture::from_image(std::move(image)));
   }
   return out;

@@ -19,7 +19,8 @@ class MenuWindow;
 // The pairs of map cloud colours the new-game menu offers (first colour, second colour).
 const std::array<OptsVector2i, 11>& menu_color_combos();
 // One 148 x 16 strip per colour pair, from the first map colour at the left edge to the second at
-// the right edge.
+// the right edge. Every strip has a rim of two pixels (a dark line outside a light one) that
+// stands out on either theme's buttons; the colours lie inside it.
 std::vector<platform::ImageTextureRef> make_cloud_gradients();
 // One plain 148 x 16 strip per player colour.
 std::vector<platform::ImageTextureRef> make_player_color_strips();

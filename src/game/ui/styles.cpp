@@ -102,10 +102,12 @@ platform::Color window_fill_color(bool highlight, int theme) {
 
 platform::Color readable_on(platform::Color text, platform::Color background, float ratio) {
   const float behind = luminance(background);
-  // Towards black on a light background, towards white on a dark one, in small steps.
+  // Towards black on a light background, towards white on a dark one, in small steps, a little
+  // past the ratio: the screen shows both colours rounded to 8 bits a channel.
   const bool darken = behind > 0.18f;
+  const float aim = ratio * 1.02f;
   Color c = text;
-  for (int step = 0; step < 40 && contrast(luminance(c), behind) < ratio; ++step) {
+  for (int step = 0; step < 40 && contrast(luminance(c), behind) < aim; ++step) {
     if (darken) {
       c.r *= 0.9f;
       c.g *= 0.9f;
@@ -118,6 +120,13 @@ platform::Color readable_on(platform::Color text, platform::Color background, fl
   }
   return c;
 }
+
+platform::Color outline_color(int theme, platform::Color tint) {
+  const Color base = theme == Opts::THEME_DARK ? Color{0.0f, 0.0f, 0.0f, 1.0f} : Color{1.0f, 1.0f, 1.0f, 1.0f};
+  return {base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a};
+}
+
+void outline_as_title(platform::Label& title) { title.add_constant_override("outline_size", 1.0f); }
 
 void set_interface_opts(Opts* opts) { opts_slot() = opts; }
 Opts* interface_opts() { return opts_slot(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/gui.h"
+#include "platform/ui/label.h"
 #include "platform/ui/theme.h"
 
 namespace platform {
@@ -22,6 +23,14 @@ platform::Color window_fill_color(bool highlight, int theme);
 // The colour, or a darker (on light backgrounds) or lighter (on dark ones) shade of it, that stands
 // out from the background by a contrast ratio of at least `ratio` (readable text).
 platform::Color readable_on(platform::Color text, platform::Color background, float ratio = 4.5f);
+
+// The outline of text on the theme's windows: the theme's outline colour (white in the light
+// theme, black in the dark one: a halo in the window's own tone) under a tint.
+platform::Color outline_color(int theme, platform::Color tint = {1.0f, 1.0f, 1.0f, 1.0f});
+
+// Gives a window's title the outline every title has: one pixel in the theme's outline colour (a
+// light halo round the light theme's dark text, a dark one round the dark theme's light text).
+void outline_as_title(platform::Label& title);
 
 // The settings the interface reads (the theme, the tutorial switch); null until set at start-up.
 void set_interface_opts(Opts* opts);

@@ -118,6 +118,9 @@ void FrameButton::set_frame(platform::Button& button, int set) {
   button.add_stylebox_override("normal", game_styles().get(names[0]));
   button.add_stylebox_override("hover", game_styles().get(names[1]));
   button.add_stylebox_override("pressed", game_styles().get(names[2]));
+  // Disabled, every set shows the gray frame: its dark inside keeps the light icon standing out
+  // (the theme's own disabled face is light in the light theme).
+  button.add_stylebox_override("disabled", game_styles().get(frame_style_names(FRAME_BUTTON_GRAY)[0]));
   if (auto* frame = dynamic_cast<FrameButton*>(&button)) frame->frameSet_ = set;
 }
 

@@ -73,7 +73,8 @@ class FrameButton : public platform::Button {
   // button (with whatever look the caller gives it right after this call) comes in.
   void transition(platform::Node* container = nullptr, bool play = true);
 
-  // The three styles of a set for the normal, hover and pressed states of `button`.
+  // The three styles of a set for the normal, hover and pressed states of `button` (and the gray
+  // set's normal one for its disabled state).
   static void set_frame(platform::Button& button, int set);
   void set_frame_blue(platform::Button& b) { set_frame(b, FRAME_BUTTON_BLUE); }
   void set_frame_purple(platform::Button& b) { set_frame(b, FRAME_BUTTON_PURPLE); }

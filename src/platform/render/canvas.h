@@ -78,6 +78,11 @@ class Canvas {
                                  Color modulate = {1.0f, 1.0f, 1.0f, 1.0f}) = 0;
   // One line of UTF-8 text with its baseline starting at `baseline`.
   virtual void draw_string(const Font& font, glm::vec2 baseline, std::string_view utf8, Color color) = 0;
+  // The outline of that line of text: its glyphs grown by `size` pixels all round, filled once in
+  // `color`. Drawn first, with the text over it, it makes outlined text: an even ring of the
+  // outline's colour (of its own opacity, however the glyphs' rings meet) around every glyph.
+  virtual void draw_string_outline(const Font& font, glm::vec2 baseline, std::string_view utf8, float size,
+                                   Color color) = 0;
 
   // Affine transform of later calls (multiplied onto the current one) and clipping to a rectangle
   // given in the current transform's space (intersected with the current clip).

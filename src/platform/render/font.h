@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "platform/render/canvas.h"
 #include "platform/render/image.h"
@@ -40,6 +43,21 @@ class FreetypeFont final : public Font {
     float advance = 0.0f;
   };
   const Glyph& glyph(char32_t code) const;
+  // A glyph grown by an outline's width all round, as with a round pen: the glyph's own coverage
+  // and the pen's band along its contours together, so that there is no seam between the two.
+  // One byte of coverage a pixel, rows top down; `offset` from the pen on the baseline to the
+  // top-left corner. Kept on the CPU: a canvas puts a line's outlines together before drawing.
+  struct Outline {
+    glm::ivec2 offset{0};
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> coverage;
+    std::uint8_t at(int x, int y) const {
+      return coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
+  };
+  // Sizes are kept to a quarter of a pixel; 0 gives an empty outline.
+  const Outline& outline_glyph(char32_t code, float outline) const;
   // Kerning between two characters in pixels (0 when the font has none).
   float kerning(char32_t left, char32_t right) const;
 
@@ -55,6 +73,8 @@ class FreetypeFont final : public Font {
   struct Faces;
   FreetypeFont(std::unique_ptr<Faces> faces, int pixelSize);
   void grow_atlas() const;
+  // The index of the character's glyph, the replacement character's for one the font lacks.
+  unsigned glyph_index(char32_t code) const;
 
   std::unique_ptr<Faces> faces_;
   int pixelSize_;
@@ -62,6 +82,8 @@ class FreetypeFont final : public Font {
   float descent_ = 0.0f;
   float height_ = 0.0f;
   mutable std::unordered_map<char32_t, Glyph> glyphs_;
+  // Outline glyphs by character and size in quarters of a pixel.
+  mutable std::unordered_map<std::uint64_t, Outline> outlines_;
   // Kerning of pairs already asked for (the interface lays out the same texts every frame).
   mutable std::unordered_map<std::uint64_t, float> kerning_;
   mutable Image atlas_;

@@ -61,6 +61,7 @@ class NullCanvas final : public Canvas {
   void draw_line(glm::vec2, glm::vec2, Color, float) override {}
   void draw_texture_rect(const Texture&, const Rect2&, const Rect2&, Color) override {}
   void draw_string(const Font&, glm::vec2, std::string_view, Color) override {}
+  void draw_string_outline(const Font&, glm::vec2, std::string_view, float, Color) override {}
   void push_transform(const glm::mat3&) override {}
   void pop_transform() override {}
   void push_clip(const Rect2&) override {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "platform/render/font.h"
@@ -205,33 +206,144 @@ GLuint GlCanvas::font_texture(const platform::Font& font) {
   return slot->id();
 }
 
+std::vector<GlCanvas::PlacedGlyph> GlCanvas::place_glyphs(const platform::FreetypeFont& font, glm::vec2 baseline,
+                                                          std::string_view utf8) const {
+  // Glyphs land on whole pixels of the target wherever the transform puts the text: a coverage
+  // bitmap sampled between its texels comes out blurred. (Only a plain shift is known to keep
+  // them whole; scaled or turned text is drawn where it falls.)
+  const glm::mat3& m = transforms_.back();
+  const bool shiftOnly = m[0][0] == 1.0f && m[1][1] == 1.0f && m[0][1] == 0.0f && m[1][0] == 0.0f;
+  const glm::vec2 shift = shiftOnly ? glm::vec2(m[2][0], m[2][1]) : glm::vec2(0.0f);
+  std::vector<PlacedGlyph> placed;
+  glm::vec2 pen = baseline;
+  char32_t previous = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const char32_t code = platform::next_code_point(utf8, i);
+    if (previous != 0) pen.x += font.kerning(previous, code);
+    placed.push_back({code, glm::vec2(std::round(pen.x + shift.x), std::round(pen.y + shift.y)) - shift});
+    pen.x += font.glyph(code).advance;
+    previous = code;
+  }
+  return placed;
+}
+
 void GlCanvas::draw_string(const platform::Font& font, glm::vec2 baseline, std::string_view utf8,
                            platform::Color color) {
   const auto* ft = dynamic_cast<const platform::FreetypeFont*>(&font);
   if (ft == nullptr) return;
-  // Rasterise the glyphs first, so that the atlas is complete when it is uploaded.
-  for (std::size_t i = 0; i < utf8.size();) ft->glyph(platform::next_code_point(utf8, i));
+  // Placing rasterises the glyphs first, so that the atlas is complete when it is uploaded.
+  const std::vector<PlacedGlyph> placed = place_glyphs(*ft, baseline, utf8);
   const GLuint texture = font_texture(font);
   const glm::vec2 atlasSize = ft->atlas().width > 0 ? glm::vec2(static_cast<float>(ft->atlas().width), static_cast<float>(ft->atlas().height)) : glm::vec2(1.0f);
-  glm::vec2 pen = baseline;
-  char32_t previous = 0;
   const glm::vec4 c = to_vec4(color);
-  for (std::size_t i = 0; i < utf8.size();) {
-    const char32_t code = platform::next_code_point(utf8, i);
-    if (previous != 0) pen.x += ft->kerning(previous, code);
-    const platform::FreetypeFont::Glyph& g = ft->glyph(code);
-    if (g.atlas.size.x > 0.0f) {
-      const glm::vec2 p = glm::vec2(std::round(pen.x), std::round(pen.y)) + g.offset;
-      const glm::vec2 e = p + g.atlas.size;
-      const glm::vec2 uv0 = g.atlas.position / atlasSize;
-      const glm::vec2 uv1 = g.atlas.end() / atlasSize;
-      const glm::vec2 corners[4] = {p, {e.x, p.y}, e, {p.x, e.y}};
-      const glm::vec2 uvs[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
-      quad(corners, uvs, c, texture);
-    }
-    pen.x += g.advance;
-    previous = code;
+  for (const PlacedGlyph& at : placed) {
+    const platform::FreetypeFont::Glyph& g = ft->glyph(at.code);
+    if (g.atlas.size.x <= 0.0f) continue;
+    const glm::vec2 p = at.pen + g.offset;
+    const glm::vec2 e = p + g.atlas.size;
+    const glm::vec2 uv0 = g.atlas.position / atlasSize;
+    const glm::vec2 uv1 = g.atlas.end() / atlasSize;
+    const glm::vec2 corners[4] = {p, {e.x, p.y}, e, {p.x, e.y}};
+    const glm::vec2 uvs[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
+    quad(corners, uvs, c, texture);
   }
+}
+
+void GlCanvas::draw_string_outline(const platform::Font& font, glm::vec2 baseline, std::string_view utf8, float size,
+                                   platform::Color color) {
+  const auto* ft = dynamic_cast<const platform::FreetypeFont*>(&font);
+  if (ft == nullptr || !(size > 0.0f)) return;
+  const std::vector<PlacedGlyph> placed = place_glyphs(*ft, baseline, utf8);
+  // The box of the line's outlines, relative to the first pen (pens are whole pixels apart).
+  if (placed.empty()) return;
+  const glm::vec2 origin = placed.front().pen;
+  glm::ivec2 lo(std::numeric_limits<int>::max());
+  glm::ivec2 hi(std::numeric_limits<int>::min());
+  for (const PlacedGlyph& at : placed) {
+    const platform::FreetypeFont::Outline& o = ft->outline_glyph(at.code, size);
+    if (o.width <= 0 || o.height <= 0) continue;
+    const glm::ivec2 corner = glm::ivec2(glm::round(at.pen - origin)) + o.offset;
+    lo = glm::min(lo, corner);
+    hi = glm::max(hi, corner + glm::ivec2(o.width, o.height));
+  }
+  if (hi.x <= lo.x || hi.y <= lo.y) return;
+  const glm::ivec2 box = hi - lo;
+  const glm::ivec2 place = sheet_place(box.x, box.y);
+  for (const PlacedGlyph& at : placed) {
+    const platform::FreetypeFont::Outline& o = ft->outline_glyph(at.code, size);
+    const glm::ivec2 corner = glm::ivec2(glm::round(at.pen - origin)) + o.offset - lo + place;
+    for (int y = 0; y < o.height; ++y) {
+      for (int x = 0; x < o.width; ++x) {
+        std::uint8_t& alpha = sheet_.rgba[(static_cast<std::size_t>(corner.y + y) * static_cast<std::size_t>(sheet_.width) +
+                                           static_cast<std::size_t>(corner.x + x)) * 4 + 3];
+        alpha = std::max(alpha, o.at(x, y));
+      }
+    }
+  }
+  sheetDirty_ = true;
+  if (!sheetTexture_) sheetTexture_ = std::make_shared<GlTexture>(life_, sheet_.width, sheet_.height, true, false, sheet_.rgba.data());
+  const glm::vec2 p = origin + glm::vec2(lo);
+  const glm::vec2 e = p + glm::vec2(box);
+  const glm::vec2 uv0(place);
+  const glm::vec2 uv1(place + box);
+  const glm::vec2 corners[4] = {p, {e.x, p.y}, e, {p.x, e.y}};
+  const glm::vec2 uvs[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
+  const std::size_t first = vertices_.size();
+  quad(corners, uvs, to_vec4(color), sheetTexture_->id());
+  for (std::size_t v = first; v < vertices_.size(); ++v) sheetVertices_.push_back(v);
+}
+
+glm::ivec2 GlCanvas::sheet_place(int w, int h) {
+  if (sheet_.empty()) {
+    sheet_ = platform::Image(512, 128);
+    sheet_.fill({1.0f, 1.0f, 1.0f, 0.0f});
+  }
+  // White, clear pixels from row `from` to row `to`.
+  const auto clear_rows = [this](int from, int to) {
+    const std::size_t end = std::min(sheet_.rgba.size(), static_cast<std::size_t>(to) * static_cast<std::size_t>(sheet_.width) * 4);
+    for (std::size_t i = static_cast<std::size_t>(from) * static_cast<std::size_t>(sheet_.width) * 4; i + 4 <= end; i += 4) {
+      sheet_.rgba[i] = sheet_.rgba[i + 1] = sheet_.rgba[i + 2] = 255;
+      sheet_.rgba[i + 3] = 0;
+    }
+  };
+  if (!sheetDirty_) {
+    // The first outline of a recording: the sheet starts empty again (the rows the last one filled).
+    clear_rows(0, sheetPen_.y + sheetRow_ + 1);
+    sheetPen_ = {1, 1};
+    sheetRow_ = 0;
+  }
+  while (w + 2 > sheet_.width) {
+    platform::Image wider(sheet_.width * 2, sheet_.height);
+    for (int y = 0; y < sheet_.height; ++y)
+      std::copy_n(sheet_.rgba.begin() + static_cast<std::ptrdiff_t>(y) * sheet_.width * 4, sheet_.width * 4,
+                  wider.rgba.begin() + static_cast<std::ptrdiff_t>(y) * wider.width * 4);
+    for (int y = 0; y < wider.height; ++y)
+      for (int x = sheet_.width; x < wider.width; ++x) wider.set_pixel(x, y, {255, 255, 255, 0});
+    sheet_ = std::move(wider);
+  }
+  if (sheetPen_.x + w + 1 > sheet_.width) {
+    sheetPen_ = {1, sheetPen_.y + sheetRow_ + 1};
+    sheetRow_ = 0;
+  }
+  while (sheetPen_.y + h + 1 > sheet_.height) {
+    const int old = sheet_.height;
+    sheet_.height *= 2;
+    sheet_.rgba.resize(static_cast<std::size_t>(sheet_.width) * static_cast<std::size_t>(sheet_.height) * 4);
+    clear_rows(old, sheet_.height);
+  }
+  const glm::ivec2 at = sheetPen_;
+  sheetPen_.x += w + 1;
+  sheetRow_ = std::max(sheetRow_, h);
+  return at;
+}
+
+void GlCanvas::finish_sheet() {
+  if (sheetVertices_.empty()) return;
+  const glm::vec2 size(static_cast<float>(sheet_.width), static_cast<float>(sheet_.height));
+  for (const std::size_t v : sheetVertices_) vertices_[v].uv /= size;
+  sheetVertices_.clear();
+  // Only the rows this recording filled: the sheet is packed from the top.
+  if (sheetTexture_ && sheetDirty_) sheetTexture_->upload_rows(sheet_, sheetPen_.y + sheetRow_ + 1);
 }
 
 void GlCanvas::push_transform(const glm::mat3& transform) { transforms_.push_back(transforms_.back() * transform); }
@@ -269,6 +381,7 @@ void GlCanvas::bind(int width, int height, bool topAtRowZero, float depth) {
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   if (!uploaded_) {
+    finish_sheet();
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                  GL_STREAM_DRAW);
     uploaded_ = true;
@@ -336,6 +449,8 @@ int GlCanvas::flush(int width, int height, bool topAtRowZero) {
   }
   vertices_.clear();
   batches_.clear();
+  sheetVertices_.clear();
+  sheetDirty_ = false;
   uploaded_ = false;
   transforms_.assign(1, glm::mat3(1.0f));
   clips_.assign(1, std::nullopt);

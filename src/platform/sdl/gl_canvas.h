@@ -2,21 +2,28 @@
 
 #include <epoxy/gl.h>
 
+#include <glm/common.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/canvas.h"
+#include "platform/render/font.h"
+#include "platform/render/image.h"
 #include "platform/sdl/gl_resources.h"
 
 namespace platform::sdl {
 
 // The canvas of the GL renderer: calls are turned into textured, coloured triangles (plain shapes
 // use a white texture, text the font's glyph atlas) and drawn in order, in as few draw calls as the
-// changes of texture and clip allow.
+// changes of texture and clip allow. The outline of a line of text is put together on the CPU from
+// its glyphs' outlines (where two meet, a pixel takes the larger coverage, not both) into a sheet
+// of this recording's outlines, uploaded once before the drawing, so that it is drawn only once.
 class GlCanvas final : public platform::Canvas {
  public:
   // `white` is a 1x1 white texture that plain shapes sample.
@@ -33,6 +40,8 @@ class GlCanvas final : public platform::Canvas {
                          const platform::Rect2& source, platform::Color modulate) override;
   void draw_string(const platform::Font& font, glm::vec2 baseline, std::string_view utf8,
                    platform::Color color) override;
+  void draw_string_outline(const platform::Font& font, glm::vec2 baseline, std::string_view utf8, float size,
+                           platform::Color color) override;
   void push_transform(const glm::mat3& transform) override;
   void pop_transform() override;
   void push_clip(const platform::Rect2& rect) override;
@@ -69,6 +78,17 @@ class GlCanvas final : public platform::Canvas {
   void quad(const glm::vec2 corners[4], const glm::vec2 uvs[4], glm::vec4 color, GLuint texture,
             bool premultiplied = false, bool opaqueTexture = false);
   GLuint font_texture(const platform::Font& font);
+  struct PlacedGlyph {
+    char32_t code;
+    glm::vec2 pen;  // where its pen stands on the baseline, in the current transform's space
+  };
+  // The glyphs of a line of text where they are drawn: pens on whole pixels of the target.
+  std::vector<PlacedGlyph> place_glyphs(const platform::FreetypeFont& font, glm::vec2 baseline, std::string_view utf8) const;
+  // A free place of w x h pixels in the outline sheet (which grows as needed).
+  glm::ivec2 sheet_place(int w, int h);
+  // Turns the outline vertices' texture coordinates from sheet pixels into the sheet's final
+  // size and uploads the sheet; once a recording, before its vertices are uploaded.
+  void finish_sheet();
   // Binds the program and the vertices (uploaded once per recording) for a framebuffer of this size.
   void bind(int width, int height, bool topAtRowZero, float depth);
   void set_scissor(const Batch& batch, int height, bool topAtRowZero) const;
@@ -85,6 +105,12 @@ class GlCanvas final : public platform::Canvas {
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;
   std::vector<glm::mat3> transforms_{glm::mat3(1.0f)};
+  platform::Image sheet_;
+  std::shared_ptr<GlTexture> sheetTexture_;
+  glm::ivec2 sheetPen_{1, 1};
+  int sheetRow_ = 0;
+  bool sheetDirty_ = false;
+  std::vector<std::size_t> sheetVertices_;
   std::vector<std::optional<platform::Rect2>> clips_{std::nullopt};
 };
 

@@ -114,6 +114,20 @@ void GlTexture::upload(const platform::Image& image) {
   opaque_ = all_opaque(image.rgba.data(), static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
 }
 
+void GlTexture::upload_rows(const platform::Image& image, int rows) {
+  if (image.empty()) return;
+  if (image.width != width_ || image.height != height_) {
+    upload(image);
+    return;
+  }
+  rows = std::clamp(rows, 0, height_);
+  if (rows == 0) return;
+  glBindTexture(GL_TEXTURE_2D, id_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, rows, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+  opaque_ = false;
+}
+
 GlShaderCache::~GlShaderCache() {
   for (auto& [name, program] : programs_) {
     if (program) glDeleteProgram(program->id);

@@ -35,6 +35,9 @@ class GlTexture final : public platform::Texture {
   GLuint id() const { return id_; }
   // Replaces the pixels (an image of another size resizes the texture).
   void upload(const platform::Image& image);
+  // Replaces the top `rows` rows of pixels only (all of them for an image of another size); the
+  // rest keep what they held. The texture is then taken as not opaque.
+  void upload_rows(const platform::Image& image, int rows);
   // Whether the colours are already multiplied by their alpha. The canvas blends with alpha into
   // render targets, so what it leaves there is premultiplied; drawing such a texture with alpha
   // blending again would darken everything that is not opaque.

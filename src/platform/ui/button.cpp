@@ -153,8 +153,8 @@ void Button::_draw(UiPainter& painter) {
   else if (align_ == HAlign::Right) x += content.size.x - total;
   if (icon_) {
     const glm::vec2 s = icon_->get_size();
-    painter.draw_texture(*icon_, {{x, content.position.y + std::floor((content.size.y - s.y) / 2.0f)}, s},
-                         {}, get_draw_mode() == DrawMode::Disabled ? Color{1.0f, 1.0f, 1.0f, 0.5f} : WHITE);
+    const Color tint = iconTinted_ ? text_color() : get_draw_mode() == DrawMode::Disabled ? Color{1.0f, 1.0f, 1.0f, 0.5f} : WHITE;
+    painter.draw_texture(*icon_, {{x, content.position.y + std::floor((content.size.y - s.y) / 2.0f)}, s}, {}, tint);
     x += s.x + gap;
   }
   if (font && !text_.empty()) {

@@ -63,6 +63,11 @@ class Button : public BaseButton {
   void set_text(std::string text);
   const ImageTextureRef& get_icon() const { return icon_; }
   void set_icon(ImageTextureRef icon);
+  // A picture drawn in white (a plain shape) can take the text's colour of each state, so that
+  // it stands out from the button's face as its text does. Otherwise the icon keeps its own
+  // colours, faded when disabled.
+  bool is_icon_tinted() const { return iconTinted_; }
+  void set_icon_tinted(bool on) { iconTinted_ = on; }
   bool is_flat() const { return flat_; }
   void set_flat(bool flat) { flat_ = flat; }
   HAlign get_text_align() const { return align_; }
@@ -82,6 +87,7 @@ class Button : public BaseButton {
  private:
   std::string text_;
   ImageTextureRef icon_;
+  bool iconTinted_ = false;
   bool flat_ = false;
   HAlign align_ = HAlign::Center;
 };

@@ -109,15 +109,8 @@ void Label::_draw(UiPainter& painter) {
     if (align_ == HAlign::Center) x = std::floor((get_size().x - w) / 2.0f);
     else if (align_ == HAlign::Right) x = get_size().x - w - outline;
     const glm::vec2 baseline{x, y + font->get_ascent()};
-    if (outline > 0.0f) {
-      for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-          if (dx == 0 && dy == 0) continue;
-          painter.draw_string(*font, baseline + glm::vec2(static_cast<float>(dx), static_cast<float>(dy)) * outline,
-                              line, outlineColor);
-        }
-      }
-    }
+    // One drawing of the grown glyphs, then the text over it.
+    if (outline > 0.0f) painter.draw_string_outline(*font, baseline, line, outline, outlineColor);
     painter.draw_string(*font, baseline, line, color);
     y += lineHeight;
   }

@@ -51,4 +51,10 @@ void UiPainter::draw_string(const Font& font, glm::vec2 baseline, std::string_vi
   canvas_.draw_string(font, baseline, utf8, c);
 }
 
+void UiPainter::draw_string_outline(const Font& font, glm::vec2 baseline, std::string_view utf8, float size, Color color) {
+  const Color c = get_modulate() * color;
+  if (c.a <= 0.0f || utf8.empty() || !(size > 0.0f)) return;
+  canvas_.draw_string_outline(font, baseline, utf8, size, c);
+}
+
 }  // namespace platform

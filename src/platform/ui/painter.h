@@ -48,6 +48,8 @@ class UiPainter {
   void draw_circle(glm::vec2 centre, float radius, Color color);
   void draw_texture(const ImageTexture& picture, const Rect2& rect, const Rect2& source = {}, Color modulate = WHITE);
   void draw_string(const Font& font, glm::vec2 baseline, std::string_view utf8, Color color);
+  // The outline under a text (Canvas::draw_string_outline).
+  void draw_string_outline(const Font& font, glm::vec2 baseline, std::string_view utf8, float size, Color color);
 
  private:
   Canvas& canvas_;

@@ -184,6 +184,44 @@ TEST(FreetypeFont, MeasuresTextWithTheDejaVuMetrics) {
   EXPECT_GT(covered, 10);
 }
 
+TEST(FreetypeFont, AnOutlineIsTheGlyphGrownAllRoundInOnePiece) {
+  const auto font = platform::FreetypeFont::load(platform::default_font_path(), 16);
+  ASSERT_NE(font, nullptr);
+  for (const char32_t code : {U'I', U'W', U'3', U'e'}) {
+    const platform::FreetypeFont::Glyph& g = font->glyph(code);
+    const platform::FreetypeFont::Outline& o = font->outline_glyph(code, 2.0f);
+    ASSERT_GT(o.width, 0);
+    // Two pixels more on every side (give or take a pixel of rounding at the pen's edge).
+    EXPECT_NEAR(o.width, g.atlas.size.x + 4.0f, 1.0f);
+    EXPECT_NEAR(o.height, g.atlas.size.y + 4.0f, 1.0f);
+    EXPECT_NEAR(static_cast<float>(o.offset.x), g.offset.x - 2.0f, 1.0f);
+    EXPECT_NEAR(static_cast<float>(o.offset.y), g.offset.y - 2.0f, 1.0f);
+    // Wherever the glyph covers a pixel, and wherever it is one pixel away from a fully covered
+    // one, the outline covers it whole: no seam between the glyph and its band, no holes.
+    const auto plain = [&](int x, int y) -> int {
+      const int gx = x + o.offset.x - static_cast<int>(g.offset.x);
+      const int gy = y + o.offset.y - static_cast<int>(g.offset.y);
+      if (gx < 0 || gy < 0 || gx >= static_cast<int>(g.atlas.size.x) || gy >= static_cast<int>(g.atlas.size.y)) return 0;
+      return font->atlas().pixel(static_cast<int>(g.atlas.position.x) + gx, static_cast<int>(g.atlas.position.y) + gy)[3];
+    };
+    int holes = 0;
+    for (int y = 0; y < o.height; ++y) {
+      for (int x = 0; x < o.width; ++x) {
+        bool near = plain(x, y) > 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) near = near || plain(x + dx, y + dy) == 255;
+        if (near && o.at(x, y) < 250) ++holes;
+      }
+    }
+    EXPECT_EQ(holes, 0) << "in the outline of " << static_cast<int>(code);
+    // Its rim shades off: the pen is round and antialiased, not a block.
+    EXPECT_LT(o.at(0, 0), 128) << static_cast<int>(code);
+  }
+  EXPECT_EQ(font->outline_glyph(U'I', 0.0f).width, 0) << "no outline";
+  EXPECT_EQ(font->outline_glyph(U' ', 2.0f).width, 0) << "a blank glyph has none";
+  EXPECT_EQ(&font->outline_glyph(U'I', 2.0f), &font->outline_glyph(U'I', 2.1f)) << "made once a quarter pixel";
+}
+
 TEST(FreetypeFont, AFileThatIsNoFontGivesNull) {
   EXPECT_EQ(platform::FreetypeFont::load("/nonexistent/font.ttf", 12), nullptr);
   EXPECT_EQ(platform::FreetypeFont::load(platform::default_font_path(), 0), nullptr);

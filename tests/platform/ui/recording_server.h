@@ -16,7 +16,7 @@ namespace uitest {
 class RecordingServer final : public platform::RenderingServer {
  public:
   struct Call {
-    std::string kind;  // "rect", "texture", "string", "line", "polygon", "circle"
+    std::string kind;  // "rect", "texture", "string", "outline", "line", "polygon", "circle"
     platform::Rect2 rect;
     platform::Rect2 source;
     platform::Color color;
@@ -49,6 +49,11 @@ class RecordingServer final : public platform::RenderingServer {
     }
     void draw_string(const platform::Font&, glm::vec2 baseline, std::string_view utf8, platform::Color color) override {
       calls.push_back({"string", {baseline + at(), {}}, {}, color, std::string(utf8), nullptr});
+    }
+    // The outline's size is kept in the rectangle's width.
+    void draw_string_outline(const platform::Font&, glm::vec2 baseline, std::string_view utf8, float size,
+                             platform::Color color) override {
+      calls.push_back({"outline", {baseline + at(), {size, 0.0f}}, {}, color, std::string(utf8), nullptr});
     }
     void push_transform(const glm::mat3& m) override { offsets.push_back(at() + glm::vec2(m[2][0], m[2][1])); }
     void pop_transform() override { offsets.pop_back(); }

@@ -14,10 +14,21 @@ TEST(UiLabel, OutlineIsDrawnAroundTheTextAndWrappingFollowsTheWidth) {
   label->set_font_color({1.0f, 1.0f, 0.0f, 1.0f});
   w.gui.layout();
   EXPECT_EQ(label->get_size(), (glm::vec2{54.0f, 20.0f}));
-  const auto strings = w.draw().of_kind("string");
-  ASSERT_EQ(strings.size(), 9u);
-  for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(strings[i].color, (Color{0.0f, 0.0f, 0.0f, 1.0f}));
-  EXPECT_EQ(strings[8].color, (Color{1.0f, 1.0f, 0.0f, 1.0f})) << "the text goes over its outline";
+  const auto& canvas = w.draw();
+  // The outline is drawn once, as the text grown by its size, and the text goes over it at the
+  // same place: copies at offsets would leave gaps between them and pile up their opacity.
+  ASSERT_EQ(canvas.calls.size(), 2u);
+  EXPECT_EQ(canvas.calls[0].kind, "outline");
+  EXPECT_EQ(canvas.calls[0].text, "Hello");
+  EXPECT_EQ(canvas.calls[0].rect.size.x, 2.0f) << "its size";
+  EXPECT_EQ(canvas.calls[0].color, (Color{0.0f, 0.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(canvas.calls[1].kind, "string");
+  EXPECT_EQ(canvas.calls[1].color, (Color{1.0f, 1.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(canvas.calls[1].rect.position, canvas.calls[0].rect.position);
+  EXPECT_EQ(canvas.calls[1].rect.position, (glm::vec2{2.0f, 14.0f})) << "inside the room the outline takes";
+  label->set_self_modulate({1.0f, 1.0f, 1.0f, 0.0f});
+  EXPECT_TRUE(w.draw().calls.empty()) << "an invisible label draws neither";
+  label->set_self_modulate({1.0f, 1.0f, 1.0f, 1.0f});
 
   auto* wrapped = w.add(std::make_unique<Label>("W", "one two three\nfour"));
   wrapped->set_autowrap(true);
@@ -100,6 +111,35 @@ TEST(UiButton, EachStateHasItsOwnLook) {
   EXPECT_EQ(image->current_texture(), image->texture_normal) << "no pressed picture: the normal one";
   w.gui.layout();
   EXPECT_EQ(image->get_size(), (glm::vec2{8.0f, 8.0f}));
+}
+
+TEST(UiButton, AnIconKeepsItsColoursOrTakesTheTextsInEveryState) {
+  uitest::UiWorld w;
+  auto* button = w.add(std::make_unique<Button>("B", "Go"));
+  button->set_rect({{0.0f, 0.0f}, {100.0f, 40.0f}});
+  button->set_icon(ImageTexture::from_image(Image(8, 8)));
+  const Color text{0.1f, 0.2f, 0.3f, 1.0f};
+  const Color hover{0.4f, 0.5f, 0.6f, 1.0f};
+  const Color dim{0.5f, 0.5f, 0.5f, 1.0f};
+  button->add_color_override("font_color", text);
+  button->add_color_override("font_color_hover", hover);
+  button->add_color_override("font_color_disabled", dim);
+  const auto icon_tint = [&] {
+    const auto textures = w.draw().of_kind("texture");
+    EXPECT_EQ(textures.size(), 1u);
+    return textures.empty() ? Color{} : textures.front().color;
+  };
+  EXPECT_EQ(icon_tint(), WHITE) << "a picture of its own colours";
+  button->set_disabled(true);
+  EXPECT_EQ(icon_tint(), (Color{1.0f, 1.0f, 1.0f, 0.5f})) << "faded when disabled";
+  button->set_disabled(false);
+
+  button->set_icon_tinted(true);
+  EXPECT_EQ(icon_tint(), text);
+  w.tree.push_input(InputEventMouseMotion({10.0f, 10.0f}, {}));
+  EXPECT_EQ(icon_tint(), hover);
+  button->set_disabled(true);
+  EXPECT_EQ(icon_tint(), dim) << "the disabled text's colour, not faded further";
 }
 
 TEST(UiOptionButton, AChoiceInTheListSelectsAnEnabledItem) {
