@@ -5,22 +5,41 @@
 // control inside them and reached by a click at its middle, no two controls over each other, and
 // the main menu's title, button column, version and open window over none of each other.
 //
+//
+// In a match (the assembled game, its frame drawn at each offered size in turn as a change of the
+// full-screen resolution does, with the windows open through the change): the in-game menu with its
+// load and save window, its options and their dialogs, the build window and its help, the
+// tutorial's dialog and, once the match has ended, the debrief, the same way; the in-game menu's
+// buttons over none of its open window.
+//
 // With QV_TEST_IMAGES set to a folder, each screen is written there as a PNG file to look at.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/foundation/opts.h"
+#include "game/hud/build_window.h"
+#include "game/hud/debrief.h"
+#include "game/hud/game_menu.h"
+#include "game/hud/hud.h"
+#include "game/hud/side_panel.h"
+#include "game/hud/tutorial.h"
+#include "game/match/command_station.h"
+#include "game/ui/load_save_menu.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/layouts.h"
 #include "game/ui/main_menu.h"
 #include "game/ui/new_game_menu.h"
 #include "game/ui/options_menu.h"
 #include "platform/io/translation.h"
+#include "platform/sdl/png_writer.h"
 #include "platform/ui/gui.h"
 #include "window/main_menu_window.h"
+#include "window/match_window.h"
 #include "window/window_layout.h"
 
 namespace {
@@ -158,5 +177,176 @@ TEST_P(MenuLayout, EveryWindowLiesWholeOnTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(EveryOfferedSize, MenuLayout, testing::ValuesIn(qvtest::every_offered_size()),
                          [](const testing::TestParamInfo<glm::ivec2>& info) { return qvtest::size_name(info.param); });
+
+class MatchLayout : public qvtest::MatchWindow, public testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    open_game(4242u, 1280, 720);
+    if (HasFatalFailure()) return;
+    hud_ = game_->get_node_as<qv::HUD>("HUDLayer");
+    ASSERT_NE(hud_, nullptr);
+    theme_ = GetParam();
+    assembly_->settings().set_theme(theme_);
+    run_frames(5);
+  }
+  // The frame drawn at `size` from now on, as the full-screen resolution sets it.
+  void draw_at(glm::ivec2 size) {
+    app_->set_render_size(size);
+    width_ = size.x;
+    height_ = size.y;
+    run_frames(3);
+  }
+  glm::vec2 screen_size() const { return {float(width_), float(height_)}; }
+  platform::Gui& gui() { return *platform::Gui::of(&app_->scene_tree()); }
+  std::string shot(const std::string& what) const {
+    return "match_layout_" + what + "_" + qvtest::size_name({width_, height_}) + "_" + theme_name(theme_);
+  }
+  void check(platform::Control& window, const std::string& what) {
+    platform::Image image = screen();
+    if (const char* folder = std::getenv("QV_TEST_IMAGES"); folder != nullptr)
+      platform::sdl::write_png((std::filesystem::path(folder) / (shot(what) + ".png")).string(), image);
+    qvtest::expect_whole_and_reachable(window, gui(), screen_size(), shot(what));
+  }
+  template <typename Done>
+  bool run_until(Done done, int limit = 600) {
+    for (int i = 0; i < limit && !done(); ++i) run_frames(1);
+    return done();
+  }
+  static bool intro_done(platform::Node& dialog) {
+    for (platform::Node* child : dialog.get_children())
+      if (dynamic_cast<qv::ControlTransition*>(child)) return false;
+    return true;
+  }
+  // The one dialog in `area`, once its intro has played.
+  template <typename Dialog>
+  Dialog* dialog_up(platform::Control& area) {
+    Dialog* dialog = nullptr;
+    EXPECT_TRUE(run_until([&] {
+      dialog = area.get_child_count() == 1 ? dynamic_cast<Dialog*>(area.get_child(0)) : nullptr;
+      return dialog != nullptr && intro_done(*dialog);
+    }));
+    return dialog;
+  }
+  void wait_closed(platform::Control& area) {
+    EXPECT_TRUE(run_until([&] { return area.get_child_count() == 0; }));
+  }
+  // The dialog just opened in the host's `area`: checked once its intro has played, then closed.
+  template <typename Dialog>
+  void check_dialog(qv::DialogHost& host, platform::Control& area, const std::string& what) {
+    auto* dialog = dialog_up<Dialog>(area);
+    ASSERT_NE(dialog, nullptr) << what;
+    check(*dialog, what);
+    host.close_dialog(dialog);
+    wait_closed(area);
+  }
+  qv::InGameMenu* open_menu() {
+    hud_->infoView->_launch_ingame_menu();
+    qv::InGameMenu* menu = nullptr;
+    EXPECT_TRUE(run_until([&] {
+      menu = hud_->gameMenu->find_node_as<qv::InGameMenu>("InGameMenu");
+      return menu != nullptr && !menu->animating;
+    }));
+    return menu;
+  }
+  template <typename Window>
+  Window* open_window(qv::InGameMenu& menu, platform::BaseButton& button) {
+    button.set_pressed(true);
+    Window* window = nullptr;
+    EXPECT_TRUE(run_until([&] {
+      window = dynamic_cast<Window*>(menu.menu.get());
+      return window != nullptr && !window->animating;
+    }));
+    return window;
+  }
+  // The in-game menu's buttons beside its open window.
+  void check_menu_panels(qv::InGameMenu& menu, const std::string& what) {
+    std::vector<qvtest::Placed> panels{{"the button column", menu.buttons->get_global_rect()}};
+    if (qv::MenuWindow* window = menu.menu.get()) panels.push_back({"the window", window->get_global_rect()});
+    qvtest::expect_apart(panels, screen_size(), shot(what));
+  }
+
+  qv::HUD* hud_ = nullptr;
+  int theme_ = Opts::THEME_LIGHT;
+};
+
+TEST_P(MatchLayout, EveryWindowLiesWholeOnTheScreenAtEveryOfferedSize) {
+  const std::vector<glm::ivec2> sizes = qvtest::every_offered_size();
+  qv::CommandStation* station = add_local_station_beside_start();
+  ASSERT_NE(station, nullptr);
+  run_frames(2);
+
+  // The in-game menu, its windows and dialogs, the size changing under them.
+  qv::InGameMenu* menu = open_menu();
+  ASSERT_NE(menu, nullptr);
+  auto* saves = open_window<qv::LoadSaveMenu>(*menu, *menu->button_saveload);
+  ASSERT_NE(saves, nullptr);
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    draw_at(sizes[i]);
+    check(*menu, "ingame_menu_saves");
+    check(*saves, "saves");
+    check_menu_panels(*menu, "saves");
+  }
+  auto* options = open_window<qv::OptionsMenu>(*menu, *menu->button_options);
+  ASSERT_NE(options, nullptr);
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    draw_at(sizes[sizes.size() - 1 - i]);
+    check(*options, "options");
+    check_menu_panels(*menu, "options");
+    options->_on_help_button_button_up();
+    check_dialog<qv::HelpDialog>(*menu, *menu->dialogs, "options_help");
+    menu->add_dialog(qv::make_display_change_dialog());
+    check_dialog<qv::Message_DisplayChange>(*menu, *menu->dialogs, "display_change");
+    menu->_mainmenu();
+    check_dialog<qv::MessageDialog>(*menu, *menu->dialogs, "return_to_main_menu");
+  }
+  menu->_resume();
+  ASSERT_TRUE(run_until([&] { return hud_->gameMenu->find_node_as<qv::InGameMenu>("InGameMenu") == nullptr; }));
+
+  // The build window with its help, and the tutorial's first dialog.
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    draw_at(sizes[i]);
+    hud_->launch_build_menu(station);
+    ASSERT_TRUE(run_until([&] { return hud_->build_menu_open() && hud_->buildMenu->get_parent() == hud_->popupsGame; }));
+    run_frames(30);
+    check(*hud_->buildMenu.get(), "build_window");
+    hud_->buildMenu->_on_Help();
+    check_dialog<qv::HelpDialog>(*hud_, *hud_->dialogGame, "build_help");
+    hud_->close_build_menu();
+    run_frames(40);
+  }
+  assembly_->settings().showTutorial = true;
+  qv::launch_tutorial(*game_);
+  auto* welcome = dialog_up<qv::TutorialDialog>(*hud_->dialogGame);
+  ASSERT_NE(welcome, nullptr);
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    draw_at(sizes[i]);
+    check(*welcome, "tutorial");
+  }
+  hud_->close_dialog(welcome);
+  wait_closed(*hud_->dialogGame);
+
+  // The debrief at the end of the match.
+  draw_at({1280, 720});
+  ASSERT_TRUE(end_after_recorded_turns(8));
+  qv::Debrief* debrief = hud_->debrief.get();
+  ASSERT_NE(debrief, nullptr);
+  ASSERT_TRUE(run_until([&] { return !debrief->opening; }));
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    draw_at(sizes[i]);
+    check(*debrief, "debrief");
+    // The replay in the same room, with its buttons.
+    debrief->toggles[qv::Debrief::DISPLAY_REPLAY]->set_pressed(true);
+    run_frames(2);
+    check(*debrief, "debrief_replay");
+    debrief->toggles[qv::Debrief::DISPLAY_ORE]->set_pressed(true);
+    run_frames(2);
+    if (const platform::Button* button = hud_->endGameButton.get())
+      qvtest::expect_apart({{"the debrief", debrief->get_global_rect()}, {"the end-game button", button->get_global_rect()}},
+                           screen_size(), shot("debrief"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothThemes, MatchLayout, testing::Values(Opts::THEME_LIGHT, Opts::THEME_DARK),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(theme_name(info.param)); });
 
 }  // namespace

@@ -90,23 +90,33 @@ inline std::string control_name(const platform::Control& c) {
 }
 
 struct WindowParts {
-  std::vector<platform::Control*> inputs;
+  // Controls that take the pointer, each with the rectangle it is cut to (the window's, or that of
+  // the nearest control above it that clips its children).
+  std::vector<std::pair<platform::Control*, platform::Rect2>> inputs;
   std::vector<platform::Control*> texts;
 };
 
 // The shown controls below `root` that take the pointer and those that show a text, leaving out
-// what rolls inside a clipped frame (the credits) and what a transition holds.
-inline WindowParts window_parts(platform::Node& root) {
+// what a transition holds and the texts inside a clipping frame (the credits roll through theirs).
+inline WindowParts window_parts(platform::Control& root) {
   WindowParts out;
-  std::function<void(platform::Node&)> walk = [&](platform::Node& node) {
+  std::function<void(platform::Node&, const platform::Rect2&, bool)> walk = [&](platform::Node& node, const platform::Rect2& clip,
+                                                                            bool clipped) {
     auto* c = dynamic_cast<platform::Control*>(&node);
-    if (c != nullptr && !c->is_visible_in_tree()) return;
-    if (c != nullptr && &node != &root && (dynamic_cast<qv::ControlTransition*>(c) || c->is_clipping_contents())) return;
-    if (c != nullptr && takes_pointer(*c)) out.inputs.push_back(c);
-    else if (c != nullptr && shows_text(*c)) out.texts.push_back(c);
-    for (platform::Node* child : node.get_children()) walk(*child);
+    platform::Rect2 inner = clip;
+    bool innerClipped = clipped;
+    if (c != nullptr && &node != &root) {
+      if (!c->is_visible_in_tree() || dynamic_cast<qv::ControlTransition*>(c)) return;
+      if (takes_pointer(*c)) out.inputs.push_back({c, clip});
+      else if (shows_text(*c) && !clipped) out.texts.push_back(c);
+      if (c->is_clipping_contents()) {
+        inner = c->get_global_rect();
+        innerClipped = true;
+      }
+    }
+    for (platform::Node* child : node.get_children()) walk(*child, inner, innerClipped);
   };
-  walk(root);
+  walk(root, root.get_global_rect(), false);
   return out;
 }
 
@@ -125,16 +135,18 @@ inline void expect_whole_and_reachable(platform::Control& window, platform::Gui&
         << control_name(*c) << " " << describe(c->get_global_rect()) << " is cut by the window " << describe(w);
   }
   for (std::size_t i = 0; i < parts.inputs.size(); ++i) {
-    platform::Control& c = *parts.inputs[i];
+    platform::Control& c = *parts.inputs[i].first;
     const platform::Rect2 r = c.get_global_rect();
     EXPECT_TRUE(lies_inside(w, r)) << control_name(c) << " " << describe(r) << " lies outside the window " << describe(w);
+    EXPECT_TRUE(lies_inside(parts.inputs[i].second, r))
+        << control_name(c) << " " << describe(r) << " is cut by its frame " << describe(parts.inputs[i].second);
     const platform::Control* hit = gui.get_control_at(r.position + r.size * 0.5f);
     EXPECT_TRUE(hit == &c || (hit != nullptr && c.is_ancestor_of(hit)))
         << "a click on " << control_name(c) << " " << describe(r) << " reaches "
         << (hit != nullptr ? control_name(*hit) : std::string("nothing"));
     for (std::size_t j = i + 1; j < parts.inputs.size(); ++j) {
-      EXPECT_FALSE(r.intersects(parts.inputs[j]->get_global_rect()))
-          << control_name(c) << " lies over " << control_name(*parts.inputs[j]);
+      EXPECT_FALSE(r.intersects(parts.inputs[j].first->get_global_rect()))
+          << control_name(c) << " lies over " << control_name(*parts.inputs[j].first);
     }
   }
 }

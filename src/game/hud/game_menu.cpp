@@ -205,11 +205,11 @@ std::unique_ptr<InGameMenu> make_ingame_menu() {
   m.button_options = button("Button_Options", "label_options", true);
   m.button_mainmenu = button("Button_MainMenu", "label_mainmenu", false);
   m.button_quit = button("Button_Quit", "label_quit", false);
-  auto* windows = content->add_child(std::make_unique<platform::CenterContainer>("WindowArea"));
+  auto* windows = content->add_child(std::make_unique<WindowArea>("WindowArea"));
   windows->set_h_size_flags(platform::SIZE_EXPAND_FILL);
   windows->set_mouse_filter(platform::MouseFilter::Ignore);
   m.windowArea = windows;
-  auto* dialogArea = m.add_child(std::make_unique<platform::CenterContainer>("DialogArea"));
+  auto* dialogArea = m.add_child(std::make_unique<WindowArea>("DialogArea"));
   dialogArea->set_mouse_filter(platform::MouseFilter::Ignore);
   m.dialogs = dialogArea;
   m.button_resume->pressed.connect(&m, &InGameMenu::_resume);

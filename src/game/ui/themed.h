@@ -52,10 +52,12 @@ class PanelContainer_Themeable : public platform::PanelContainer {
 
 // The area a host centres its windows or dialogs in: each themed panel in it takes the form that
 // fits the area before it is centred, and stays inside the area's top left corner when even that
-// is too large.
+// is too large. The area takes the room its anchors or its container give it, whatever the size of
+// the windows in it.
 class WindowArea : public platform::CenterContainer {
  public:
   explicit WindowArea(std::string name = "WindowArea") : platform::CenterContainer(std::move(name)) {}
+  glm::vec2 get_minimum_size() const override { return {0.0f, 0.0f}; }
 
  protected:
   void _sort_children() override;
