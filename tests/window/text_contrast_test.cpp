@@ -1,7 +1,9 @@
 // Both themes readable, on SDL's offscreen driver: every text of each window (the main menu, the
 // new-game, options, load and save windows, the message box; in a match the tile windows, the
 // build window, the music player, the in-game menu and the debrief) stands out from its own
-// background by a contrast ratio of at least 4.5 : 1, in the light and in the dark theme.
+// background by a contrast ratio of at least 4.5 : 1, in the light and in the dark theme, at
+// 1280 x 720 and at the smallest size the options offer, 800 x 450 (where the windows take their
+// compact forms).
 //
 // With QV_TEST_IMAGES set to a folder, each window is written there as a PNG file to look at.
 
@@ -37,17 +39,30 @@ using qv::Opts;
 
 const char* theme_name(int theme) { return theme == Opts::THEME_DARK ? "dark" : "light"; }
 
-class FrontEndContrast : public qvtest::MainMenuWindowTest, public testing::WithParamInterface<int> {
+// A theme and a window size.
+struct Look {
+  int theme;
+  glm::ivec2 size;
+};
+const Look LOOKS[] = {{Opts::THEME_LIGHT, {1280, 720}}, {Opts::THEME_DARK, {1280, 720}},
+                      {Opts::THEME_LIGHT, {800, 450}},  {Opts::THEME_DARK, {800, 450}}};
+std::string look_name(const Look& look) {
+  return std::string(theme_name(look.theme)) + "_" + std::to_string(look.size.x) + "x" + std::to_string(look.size.y);
+}
+std::string look_param_name(const testing::TestParamInfo<Look>& info) { return look_name(info.param); }
+
+class FrontEndContrast : public qvtest::MainMenuWindowTest, public testing::WithParamInterface<Look> {
  protected:
+  void SetUp() override { open_at(GetParam().size.x, GetParam().size.y); }
   void use_theme(int theme) { game_->settings().set_theme(theme); }  // the settings restyle the interface
   void check(platform::Node& root, const std::string& name) {
-    const std::string where = name + "_" + theme_name(GetParam());
+    const std::string where = name + "_" + look_name(GetParam());
     qvtest::expect_readable(root, [&](bool keep) { return frame(keep ? where.c_str() : nullptr); }, where);
   }
 };
 
 TEST_P(FrontEndContrast, EveryWindowsTextIsReadable) {
-  use_theme(GetParam());
+  use_theme(GetParam().theme);
   frames(420);  // the start-up intro and the title
   check(*menu_->buttonColumn, "main_menu");
   const struct {
@@ -69,13 +84,12 @@ TEST_P(FrontEndContrast, EveryWindowsTextIsReadable) {
   check(*box, "message_box");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothThemes, FrontEndContrast, testing::Values(Opts::THEME_LIGHT, Opts::THEME_DARK),
-                         [](const testing::TestParamInfo<int>& info) { return std::string(theme_name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(BothThemesAtTwoSizes, FrontEndContrast, testing::ValuesIn(LOOKS), look_param_name);
 
-class MatchContrast : public testing::TestWithParam<int> {};
+class MatchContrast : public testing::TestWithParam<Look> {};
 
 TEST_P(MatchContrast, TheTileWindowsAndTheBuildWindowAreReadable) {
-  qvtest::HudScreen s(16, 12, {1280, 720}, 2, GetParam());
+  qvtest::HudScreen s(16, 12, GetParam().size, 2, GetParam().theme);
   qv::HUD& hud = *s.hud;
   auto& station = static_cast<qv::CommandStation&>(s.match.place(0, qv::QV::UNIT_COMMAND_STATION, 6, 6));
   s.match.place(1, qv::QV::UNIT_AURORA, 7, 6);
@@ -83,7 +97,7 @@ TEST_P(MatchContrast, TheTileWindowsAndTheBuildWindowAreReadable) {
   hud.show_selected_tile(s.match.tile(6, 6));
   hud.show_hovered_tile(s.match.tile(7, 6));
   s.settle_ui();
-  const std::string theme = theme_name(GetParam());
+  const std::string theme = look_name(GetParam());
   for (qv::TileDetails* window : {hud.selectedTileDisplay, hud.hoveredTileDisplay}) {
     const std::string where = std::string(window->get_name()) + "_" + theme;
     qvtest::expect_readable(*window, [&](bool keep) { return s.frame(keep ? where : std::string()); }, where);
@@ -95,22 +109,21 @@ TEST_P(MatchContrast, TheTileWindowsAndTheBuildWindowAreReadable) {
   qvtest::expect_readable(*hud.buildMenu.get(), [&](bool keep) { return s.frame(keep ? where : std::string()); }, where);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothThemes, MatchContrast, testing::Values(Opts::THEME_LIGHT, Opts::THEME_DARK),
-                         [](const testing::TestParamInfo<int>& info) { return std::string(theme_name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(BothThemesAtTwoSizes, MatchContrast, testing::ValuesIn(LOOKS), look_param_name);
 
 // The windows of the assembled game's match: the music player, the in-game menu and the debrief.
-class GameContrast : public qvtest::MatchWindow, public testing::WithParamInterface<int> {
+class GameContrast : public qvtest::MatchWindow, public testing::WithParamInterface<Look> {
  protected:
   void SetUp() override {
-    open_game(4242u, 1280, 720);
+    open_game(4242u, GetParam().size.x, GetParam().size.y);
     if (HasFatalFailure()) return;
-    assembly_->settings().set_theme(GetParam());
+    assembly_->settings().set_theme(GetParam().theme);
     hud_ = game_->get_node_as<qv::HUD>("HUDLayer");
     ASSERT_NE(hud_, nullptr);
     run_frames(5);
   }
   void check(platform::Node& root, const std::string& name) {
-    const std::string where = name + "_" + theme_name(GetParam());
+    const std::string where = name + "_" + look_name(GetParam());
     qvtest::expect_readable(
         root,
         [&](bool keep) {
@@ -160,7 +173,6 @@ TEST_P(GameContrast, TheMusicPlayerTheInGameMenuAndTheDebriefAreReadable) {
   check(*debrief, "debrief");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothThemes, GameContrast, testing::Values(Opts::THEME_LIGHT, Opts::THEME_DARK),
-                         [](const testing::TestParamInfo<int>& info) { return std::string(theme_name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(BothThemesAtTwoSizes, GameContrast, testing::ValuesIn(LOOKS), look_param_name);
 
 }  // namespace
