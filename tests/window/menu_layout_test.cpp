@@ -278,8 +278,27 @@ TEST_P(MatchLayout, EveryWindowLiesWholeOnTheScreenAtEveryOfferedSize) {
   // The in-game menu, its windows and dialogs, the size changing under them.
   qv::InGameMenu* menu = open_menu();
   ASSERT_NE(menu, nullptr);
+  // A save, with the notice that shows while it is written (at the smallest size), then the window
+  // again with that save selected.
+  draw_at(sizes.front());
   auto* saves = open_window<qv::LoadSaveMenu>(*menu, *menu->button_saveload);
   ASSERT_NE(saves, nullptr);
+  saves->edit_filename->set_text("A saved game");
+  saves->_on_save();
+  auto* notice = dialog_up<qv::Message_Saving>(*menu->dialogs);
+  ASSERT_NE(notice, nullptr);
+  check(*notice, "saving");
+  wait_closed(*menu->dialogs);
+  ASSERT_TRUE(run_until([&] { return menu->menu.get() == nullptr && menu->windowArea->get_child_count() == 0; }))
+      << "the saved game closes the window";
+  saves = open_window<qv::LoadSaveMenu>(*menu, *menu->button_saveload);
+  ASSERT_NE(saves, nullptr);
+  ASSERT_EQ(saves->list_files->get_item_count(), 1);
+  saves->list_files->select(0);
+  saves->_on_filelist_item_selected(0);
+  // The widest the header's values get: a date late in the year, the largest map.
+  saves->label_date->set_text(platform::format_text(platform::tr("label_formatted_date"), {12, 30, 2027}));
+  saves->label_mapsize->set_text("64x64");
   for (std::size_t i = 0; i < sizes.size(); ++i) {
     draw_at(sizes[i]);
     check(*menu, "ingame_menu_saves");

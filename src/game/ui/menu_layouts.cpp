@@ -462,7 +462,7 @@ std::unique_ptr<LoadSaveMenu> make_load_save_menu() {
     w.set_custom_minimum_size({compact ? 0.0f : 620.0f, 0.0f});
     content->add_constant_override("separation", compact ? 8.0f : 12.0f);
     columns->add_constant_override("separation", compact ? 12.0f : 16.0f);
-    w.list_files->set_custom_minimum_size(compact ? glm::vec2(210.0f, 200.0f) : glm::vec2(300.0f, 260.0f));
+    w.list_files->set_custom_minimum_size(compact ? glm::vec2(200.0f, 200.0f) : glm::vec2(300.0f, 260.0f));
     w.previewImg->set_custom_minimum_size(compact ? glm::vec2(192.0f, 96.0f) : glm::vec2(256.0f, 128.0f));
   };
   w.add_child(make_window_column_wipe());
