@@ -48,10 +48,22 @@ using qv::Opts;
 
 const char* theme_name(int theme) { return theme == Opts::THEME_DARK ? "dark" : "light"; }
 
-class MenuLayout : public qvtest::MainMenuWindowTest, public testing::WithParamInterface<glm::ivec2> {
+// The main menu at 1280 x 720 unless a test opens it at a size of its own.
+class MenuScreen : public qvtest::MainMenuWindowTest {
  protected:
-  void SetUp() override { open_at(GetParam().x, GetParam().y); }
-
+  // The start-up intro and the title, drawn only at its ends (drawing takes long at the larger sizes).
+  void wait_for_title() {
+    step(2);
+    frames(416);
+    step(2);
+    ASSERT_TRUE(menu_->is_title_shown());
+  }
+  // The frame drawn at `size` from now on, as the full-screen resolution sets it.
+  void draw_at(glm::ivec2 size) {
+    game_->app().set_render_size(size);
+    size_ = size;
+    step(3);
+  }
   glm::vec2 screen() const { return glm::vec2(size_); }
   platform::Gui& gui() { return *platform::Gui::of(&game_->tree()); }
   // Steps and draws frames (the interface is laid out as a frame is drawn).
@@ -117,11 +129,13 @@ class MenuLayout : public qvtest::MainMenuWindowTest, public testing::WithParamI
   int theme_ = Opts::THEME_LIGHT;
 };
 
+class MenuLayout : public MenuScreen, public testing::WithParamInterface<glm::ivec2> {
+ protected:
+  void SetUp() override { open_at(GetParam().x, GetParam().y); }
+};
+
 TEST_P(MenuLayout, EveryWindowLiesWholeOnTheScreen) {
-  // The start-up intro and the title, drawn only at its ends (drawing takes long at the larger sizes).
-  step(2);
-  frames(416);
-  step(2);
+  wait_for_title();
   for (const int theme : {Opts::THEME_LIGHT, Opts::THEME_DARK}) {
     theme_ = theme;
     game_->settings().set_theme(theme);
@@ -177,6 +191,33 @@ TEST_P(MenuLayout, EveryWindowLiesWholeOnTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(EveryOfferedSize, MenuLayout, testing::ValuesIn(qvtest::every_offered_size()),
                          [](const testing::TestParamInfo<glm::ivec2>& info) { return qvtest::size_name(info.param); });
+
+// The size changing under open windows, as a change of the full-screen resolution from the options
+// does: the main menu lays itself out again and the windows take the form that fits.
+TEST_F(MenuScreen, TheWindowsFollowAChangeOfSize) {
+  wait_for_title();
+  std::vector<glm::ivec2> sizes = qvtest::every_offered_size();
+  qv::MenuWindow* newGame = open(*menu_->button_new);
+  ASSERT_NE(newGame, nullptr);
+  for (auto size = sizes.rbegin(); size != sizes.rend(); ++size) {
+    draw_at(*size);
+    check(*newGame, "resized_new_game");
+    check_menu_panels("resized_new_game");
+  }
+  close(*newGame);
+  qv::MenuWindow* options = open(*menu_->button_options);
+  ASSERT_NE(options, nullptr);
+  menu_->add_dialog(qv::make_display_change_dialog());
+  auto* keep = dialog_up<qv::Message_DisplayChange>("Message_DisplayChange");
+  ASSERT_NE(keep, nullptr);
+  // The question stops the pointer over the window under it: the window lies whole on the
+  // screen, the question's buttons take the clicks.
+  for (const glm::ivec2 size : sizes) {
+    draw_at(size);
+    check(*keep, "resized_display_change");
+    check_menu_panels("resized_options");
+  }
+}
 
 class MatchLayout : public qvtest::MatchWindow, public testing::WithParamInterface<int> {
  protected:
