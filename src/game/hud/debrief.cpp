@@ -154,6 +154,7 @@ Debrief::Debrief(Game& match, platform::Control& popupArea)
   toggles[DISPLAY_STATIONS]->toggled.connect(*this, [this](bool p) { _toggle_stations(p); });
   toggles[DISPLAY_REPLAY]->toggled.connect(*this, [this](bool p) { _toggle_replay(p); });
   toggles[DISPLAY_ORE]->set_pressed_no_signal(true);
+  compactForm = [this](bool compact) { set_compact_rows(compact); };
 
   auto bottom = std::make_unique<platform::HBoxContainer>("Bottom");
   bottom->set_alignment(platform::BoxContainer::Alignment::Center);
@@ -237,27 +238,22 @@ void Debrief::change_theme(int oldTheme, int newTheme) {
   if (highlighted_) set_background(QV::get_window_background_style(true, interface_opts() ? interface_theme() : newTheme).path());
 }
 
-void Debrief::set_compact(bool compact) {
-  if (compact == compact_) return;
-  compact_ = compact;
-  // Compact: the main-menu button at the end of the toggles' row, the rows closer together.
+void Debrief::set_compact_rows(bool compact) {
   platform::Node* from = compact ? static_cast<platform::Node*>(bottomRow_) : togglesRow_;
   platform::Node* to = compact ? static_cast<platform::Node*>(togglesRow_) : bottomRow_;
   if (mainMenuButton != nullptr && mainMenuButton->get_parent() == from) to->add_child(from->remove_child(mainMenuButton));
   bottomRow_->set_visible(!compact);
   content_->add_constant_override("separation", compact ? 6.0f : 10.0f);
+  // The display takes what the room leaves it (fit).
+  displayArea->set_custom_minimum_size(compact ? glm::vec2(0.0f) : DISPLAY_AREA_SIZE);
 }
 
 void Debrief::fit(glm::vec2 room) {
   if (room == fittedRoom_) return;
   fittedRoom_ = room;
-  set_compact(false);
-  displayArea->set_custom_minimum_size(DISPLAY_AREA_SIZE);
+  fit_room(room);
   glm::vec2 display = DISPLAY_AREA_SIZE;
-  const glm::vec2 regular = get_combined_minimum_size();
-  if (regular.x > room.x || regular.y > room.y) {
-    set_compact(true);
-    displayArea->set_custom_minimum_size({0.0f, 0.0f});
+  if (is_compact()) {
     const glm::vec2 rest = get_combined_minimum_size();
     // The window's margins and rows around the display area take `rest`; the display the remainder.
     const glm::vec2 margins = rest - content_->get_combined_minimum_size();

@@ -124,7 +124,6 @@ class Debrief : public PanelContainer_Themeable {
   ControlTransition* running_transition() const { return running_.get(); }
   // Whether the lost match's highlighted background is used.
   bool highlighted() const { return highlighted_; }
-  bool is_compact() const { return compact_; }
   // Takes the form that fits the room and stands centred in it; the HUD calls it as the screen
   // changes, while the window is up and no transition holds it.
   void place_centred();
@@ -140,9 +139,11 @@ class Debrief : public PanelContainer_Themeable {
   void toggle_graph(int which, bool pressed, bool playClick);
   void press_only(int which);
   void hide_active_lines();
-  // The regular form where it fits `room`, else the compact one.
+  // The regular form where it fits `room`, else the compact one with the display as large as the
+  // room allows.
   void fit(glm::vec2 room);
-  void set_compact(bool compact);
+  // The compact form's rows: the main-menu button at the end of the toggles' row, closer together.
+  void set_compact_rows(bool compact);
   // Ends the running transition at once: the window back in the popup area, the transition freed.
   void cut_running();
   void start(std::unique_ptr<ControlTransition> transition, bool reverse);
@@ -156,7 +157,6 @@ class Debrief : public PanelContainer_Themeable {
   bool leaving_ = false;
   bool highlighted_ = false;
   bool replayShownOnce_ = false;
-  bool compact_ = false;
   glm::vec2 fittedRoom_{-1.0f, -1.0f};
   platform::VBoxContainer* content_ = nullptr;
   platform::HBoxContainer* togglesRow_ = nullptr;
