@@ -137,15 +137,19 @@ class GameAppWindow : public DataHomeTest {
     if (HasFatalFailure()) return;
     start(size.x, size.y, seed);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(run_until(
+    ASSERT_TRUE(wait_for_match(std::chrono::seconds(60))) << "the match comes up";
+  }
+  // Runs frames until the player can act in a match (it has loaded, the curtain has gone and the
+  // side panel stands); false when `timeout` ran out first.
+  bool wait_for_match(std::chrono::milliseconds timeout) {
+    return run_until(
         [&] {
           match_ = game().tree().get_root()->get_node_as<qv::Game>("Game");
           hud_ = match_ ? match_->get_node_as<qv::HUD>("HUDLayer") : nullptr;
           return hud_ != nullptr && match_->LOADED && hud_->infoView != nullptr && !hud_->is_disabled() &&
                  hud_->curtainArea->get_child_count() == 0;
         },
-        std::chrono::seconds(60)))
-        << "the match comes up";
+        timeout);
   }
   // Waits until a match loaded from a saved game has come up behind the curtain (the curtain gone).
   bool loaded_match_comes_up() {

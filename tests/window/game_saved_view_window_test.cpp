@@ -231,8 +231,6 @@ struct Screen {
   const char* name;
   glm::ivec2 size;
   int theme;
-  // Loaded from the main menu as well (its load window must fit the screen).
-  bool fromMainMenu;
 };
 
 void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
@@ -303,7 +301,6 @@ TEST_P(GameSavedFog, ALoadedMatchShowsTheFogOfWarAsItWasSaved) {
   ASSERT_TRUE(load_first_save(*menu, *menu->button_saveload)) << "the save comes up from the in-game menu";
   expect_view(saved, (prefix + "_loaded_in_match").c_str());
 
-  if (!screen.fromMainMenu) return;
   start_at_menu(screen.size.x, screen.size.y);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(load_first_save(*menu_, *menu_->button_load)) << "the save comes up from the main menu";
@@ -311,8 +308,8 @@ TEST_P(GameSavedFog, ALoadedMatchShowsTheFogOfWarAsItWasSaved) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameSavedFog,
-                         testing::Values(Screen{"light_1280x720", {1280, 720}, qv::Opts::THEME_LIGHT, true},
-                                         Screen{"dark_800x450", {800, 450}, qv::Opts::THEME_DARK, false}),
+                         testing::Values(Screen{"light_1280x720", {1280, 720}, qv::Opts::THEME_LIGHT},
+                                         Screen{"dark_800x450", {800, 450}, qv::Opts::THEME_DARK}),
                          [](const testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
 
 }  // namespace

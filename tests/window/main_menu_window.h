@@ -2,7 +2,8 @@
 
 // The game as the player gets it (the assembly the executable starts), on SDL's offscreen driver,
 // at its main menu, for image tests of the front end. The tests step the tree themselves, 1/60 s
-// a frame, and draw the frames they look at as the window does.
+// a frame, and draw the frames they look at as the window does. The window is W x H unless a test
+// opens the game at a size of its own (open_at, from its SetUp).
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include <glm/vec2.hpp>
 
 #include "app/game_app.h"
 #include "game/ui/main_menu.h"
@@ -28,10 +31,12 @@ class MainMenuWindowTest : public DataHomeTest {
   static constexpr int W = 1280;
   static constexpr int H = 720;
 
-  void SetUp() override {
+  void SetUp() override { open_at(W, H); }
+  void open_at(int width, int height) {
+    size_ = {width, height};
     platform::sdl::AppOptions options;
-    options.width = W;
-    options.height = H;
+    options.width = width;
+    options.height = height;
     game_ = std::make_unique<qv::GameApp>(options);
     menu_ = dynamic_cast<qv::MainMenu*>(game_->tree().get_current_scene());
     ASSERT_NE(menu_, nullptr);
@@ -46,8 +51,8 @@ class MainMenuWindowTest : public DataHomeTest {
   // there as a PNG file to look at.
   platform::Image frame(const char* name = nullptr) {
     platform::RenderingServer& r = game_->app().rendering_server();
-    r.begin_frame(W, H);
-    game_->draw(r, W, H);
+    r.begin_frame(size_.x, size_.y);
+    game_->draw(r, size_.x, size_.y);
     r.end_frame();
     platform::Image shot = r.screenshot();
     if (const char* folder = std::getenv("QV_TEST_IMAGES"); folder != nullptr && name != nullptr) {
@@ -57,6 +62,7 @@ class MainMenuWindowTest : public DataHomeTest {
   }
   static bool light(Pixel p) { return p[0] > 180 && p[1] > 180 && p[2] > 180; }
 
+  glm::ivec2 size_{W, H};
   ScopedEnv video_{"SDL_VIDEODRIVER", "offscreen"};
   ScopedEnv audio_{"SDL_AUDIODRIVER", "dummy"};
   std::unique_ptr<qv::GameApp> game_;

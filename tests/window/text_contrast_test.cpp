@@ -2,10 +2,12 @@
 // new-game, options, load and save windows, the message box; in a match the tile windows, the
 // build window, the turn banner, the music player, the in-game menu and the debrief) stands out
 // from its own background by a contrast ratio of at least 4.5 : 1, in the light and in the dark
-// theme; and every icon of their buttons (the side panel's, the music player's, the build
-// window's frames, the replay's, the new-game window's colour pictures) stands out from what lies
-// under it, over the board or the menu's background, by at least 3 : 1 in every state of its
-// button (normal, under the pointer, held down, disabled; toggled and in a third state too).
+// theme, at 1280 x 720 and at the smallest size the options offer, 800 x 450 (where the windows
+// take their compact forms); and every icon of their buttons (the side panel's, the music
+// player's, the build window's frames, the replay's, the new-game window's colour pictures) stands
+// out from what lies under it, over the board or the menu's background, by at least 3 : 1 in every
+// state of its button (normal, under the pointer, held down, disabled; toggled and in a third
+// state too).
 //
 // With QV_TEST_IMAGES set to a folder, each window is written there as a PNG file to look at.
 
@@ -43,23 +45,36 @@ using qv::Opts;
 
 const char* theme_name(int theme) { return theme == Opts::THEME_DARK ? "dark" : "light"; }
 
-class FrontEndContrast : public qvtest::MainMenuWindowTest, public testing::WithParamInterface<int> {
+// A theme and a window size.
+struct Look {
+  int theme;
+  glm::ivec2 size;
+};
+const Look LOOKS[] = {{Opts::THEME_LIGHT, {1280, 720}}, {Opts::THEME_DARK, {1280, 720}},
+                      {Opts::THEME_LIGHT, {800, 450}},  {Opts::THEME_DARK, {800, 450}}};
+std::string look_name(const Look& look) {
+  return std::string(theme_name(look.theme)) + "_" + std::to_string(look.size.x) + "x" + std::to_string(look.size.y);
+}
+std::string look_param_name(const testing::TestParamInfo<Look>& info) { return look_name(info.param); }
+
+class FrontEndContrast : public qvtest::MainMenuWindowTest, public testing::WithParamInterface<Look> {
  protected:
+  void SetUp() override { open_at(GetParam().size.x, GetParam().size.y); }
   void use_theme(int theme) { game_->settings().set_theme(theme); }  // the settings restyle the interface
   void check(platform::Node& root, const std::string& name) {
-    const std::string where = name + "_" + theme_name(GetParam());
+    const std::string where = name + "_" + look_name(GetParam());
     qvtest::expect_readable(root, [&](bool keep) { return frame(keep ? where.c_str() : nullptr); }, where);
   }
   // The icons of the window's buttons in every state, over the menu's background.
   void check_icons(platform::Node& root, const std::string& name) {
     qvtest::expect_icons_stand_out_in_every_state(
         game_->tree(), root, [&](const std::string& keep) { return frame(keep.empty() ? nullptr : keep.c_str()); },
-        name + "_" + theme_name(GetParam()));
+        name + "_" + look_name(GetParam()));
   }
 };
 
 TEST_P(FrontEndContrast, EveryWindowsTextIsReadable) {
-  use_theme(GetParam());
+  use_theme(GetParam().theme);
   frames(420);  // the start-up intro and the title
   check(*menu_->buttonColumn, "main_menu");
   const struct {
@@ -82,13 +97,12 @@ TEST_P(FrontEndContrast, EveryWindowsTextIsReadable) {
   check(*box, "message_box");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothThemes, FrontEndContrast, testing::Values(Opts::THEME_LIGHT, Opts::THEME_DARK),
-                         [](const testing::TestParamInfo<int>& info) { return std::string(theme_name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(BothThemesAtTwoSizes, FrontEndContrast, testing::ValuesIn(LOOKS), look_param_name);
 
-class MatchContrast : public testing::TestWithParam<int> {};
+class MatchContrast : public testing::TestWithParam<Look> {};
 
 TEST_P(MatchContrast, TheTileWindowsAndTheBuildWindowAreReadable) {
-  qvtest::HudScreen s(16, 12, {1280, 720}, 2, GetParam());
+  qvtest::HudScreen s(16, 12, GetParam().size, 2, GetParam().theme);
   qv::HUD& hud = *s.hud;
   auto& station = static_cast<qv::CommandStation&>(s.match.place(0, qv::QV::UNIT_COMMAND_STATION, 6, 6));
   s.match.place(1, qv::QV::UNIT_AURORA, 7, 6);
@@ -96,7 +110,7 @@ TEST_P(MatchContrast, TheTileWindowsAndTheBuildWindowAreReadable) {
   hud.show_selected_tile(s.match.tile(6, 6));
   hud.show_hovered_tile(s.match.tile(7, 6));
   s.settle_ui();
-  const std::string theme = theme_name(GetParam());
+  const std::string theme = look_name(GetParam());
   for (qv::TileDetails* window : {hud.selectedTileDisplay, hud.hoveredTileDisplay}) {
     const std::string where = std::string(window->get_name()) + "_" + theme;
     qvtest::expect_readable(*window, [&](bool keep) { return s.frame(keep ? where : std::string()); }, where);
@@ -134,16 +148,15 @@ TEST_P(MatchContrast, TheTileWindowsAndTheBuildWindowAreReadable) {
   qvtest::expect_readable(*hud.turnIndicator.get(), [&](bool keep) { return s.frame(keep ? banner : std::string()); }, banner);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothThemes, MatchContrast, testing::Values(Opts::THEME_LIGHT, Opts::THEME_DARK),
-                         [](const testing::TestParamInfo<int>& info) { return std::string(theme_name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(BothThemesAtTwoSizes, MatchContrast, testing::ValuesIn(LOOKS), look_param_name);
 
 // The windows of the assembled game's match: the music player, the in-game menu and the debrief.
-class GameContrast : public qvtest::MatchWindow, public testing::WithParamInterface<int> {
+class GameContrast : public qvtest::MatchWindow, public testing::WithParamInterface<Look> {
  protected:
   void SetUp() override {
-    open_game(4242u, 1280, 720);
+    open_game(4242u, GetParam().size.x, GetParam().size.y);
     if (HasFatalFailure()) return;
-    assembly_->settings().set_theme(GetParam());
+    assembly_->settings().set_theme(GetParam().theme);
     hud_ = game_->get_node_as<qv::HUD>("HUDLayer");
     ASSERT_NE(hud_, nullptr);
     run_frames(5);
@@ -156,13 +169,13 @@ class GameContrast : public qvtest::MatchWindow, public testing::WithParamInterf
     return image;
   }
   void check(platform::Node& root, const std::string& name) {
-    const std::string where = name + "_" + theme_name(GetParam());
+    const std::string where = name + "_" + look_name(GetParam());
     qvtest::expect_readable(root, [&](bool keep) { return shot(keep ? where : std::string()); }, where);
   }
   // The icons of the buttons below `root` in every state of each.
   void check_icons(platform::Node& root, const std::string& name) {
     qvtest::expect_icons_stand_out_in_every_state(
-        app_->scene_tree(), root, [&](const std::string& keep) { return shot(keep); }, name + "_" + theme_name(GetParam()));
+        app_->scene_tree(), root, [&](const std::string& keep) { return shot(keep); }, name + "_" + look_name(GetParam()));
   }
   // Steps the tree until `done` holds, at most `limit` frames.
   template <typename Done>
@@ -176,7 +189,7 @@ class GameContrast : public qvtest::MatchWindow, public testing::WithParamInterf
 
 TEST_P(GameContrast, TheSidePanelsIconsStandOutOverTheBoardInEveryState) {
   qv::InfoView& panel = *hud_->infoView;
-  const std::string theme = theme_name(GetParam());
+  const std::string theme = look_name(GetParam());
   const auto check_states = [&](qv::ToggleButton& button, const std::string& look) {
     qvtest::expect_icons_stand_out_in_every_state(
         app_->scene_tree(), button, [&](const std::string& keep) { return shot(keep); }, "side_panel_" + look + theme);
@@ -242,7 +255,6 @@ TEST_P(GameContrast, TheMusicPlayerTheInGameMenuAndTheDebriefAreReadable) {
   check_icons(*debrief->replay, "replay");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothThemes, GameContrast, testing::Values(Opts::THEME_LIGHT, Opts::THEME_DARK),
-                         [](const testing::TestParamInfo<int>& info) { return std::string(theme_name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(BothThemesAtTwoSizes, GameContrast, testing::ValuesIn(LOOKS), look_param_name);
 
 }  // namespace

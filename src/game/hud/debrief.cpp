@@ -36,18 +36,19 @@ void DisplayArea::set_line_visible(const GraphLine& line, bool visible) {
 
 void DisplayArea::_draw(platform::UiPainter& painter) {
   painter.draw_rect({{0.0f, 0.0f}, get_size()}, {0.0f, 0.0f, 0.0f, 0.35f});
+  const glm::vec2 scale = linesSize.x > 0.0f && linesSize.y > 0.0f ? get_size() / linesSize : glm::vec2(1.0f);
   for (platform::Node* child : get_children()) {
     const auto* line = dynamic_cast<const GraphLine*>(child);
-    if (line != nullptr && shown_.contains(line)) draw_line(painter, *line);
+    if (line != nullptr && shown_.contains(line)) draw_line(painter, *line, scale);
   }
 }
 
-void DisplayArea::draw_line(platform::UiPainter& painter, const GraphLine& line) {
+void DisplayArea::draw_line(platform::UiPainter& painter, const GraphLine& line, glm::vec2 scale) {
   if (!line.mesh || line.mesh->get_surface_count() == 0 || line.perc <= 0.0) return;
   const platform::SurfaceArrays& arrays = line.mesh->get_surface_arrays(0);
   const std::size_t pairs = arrays.positions.size() / 2;
   const auto perc = static_cast<float>(line.perc);
-  auto at = [&](std::size_t v) { return glm::vec2(arrays.positions[v]) + line.position; };
+  auto at = [&](std::size_t v) { return (glm::vec2(arrays.positions[v]) + line.position) * scale; };
   // The ribbon is a strip of vertex pairs that share their texture coordinate along the line; the
   // quad between two pairs is drawn whole, cut where the reveal has come to, or not at all.
   for (std::size_t k = 0; k + 1 < pairs; ++k) {
@@ -115,6 +116,7 @@ Debrief::Debrief(Game& match, platform::Control& popupArea)
   auto column = std::make_unique<platform::VBoxContainer>("Content");
   column->add_constant_override("separation", 10.0f);
   auto* content = add_child(std::move(column));
+  content_ = content;
 
   auto* title = content->add_child(std::make_unique<platform::Label>("Title"));
   title->set_align(platform::HAlign::Center);
@@ -123,8 +125,9 @@ Debrief::Debrief(Game& match, platform::Control& popupArea)
   auto area = std::make_unique<DisplayArea>();
   area->set_custom_minimum_size(DISPLAY_AREA_SIZE);
   area->set_h_size_flags(platform::SIZE_SHRINK_CENTER);
+  area->linesSize = DISPLAY_AREA_SIZE;
   displayArea = content->add_child(std::move(area));
-  auto shown = std::make_unique<Replay>(match.get_arena(), DISPLAY_AREA_SIZE - glm::vec2(0.0f, 70.0f));
+  auto shown = std::make_unique<Replay>(match.get_arena(), DISPLAY_AREA_SIZE - glm::vec2(0.0f, REPLAY_CONTROLS_HEIGHT));
   shown->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
   shown->hide();
   replay = displayArea->add_child(std::move(shown));
@@ -138,6 +141,7 @@ Debrief::Debrief(Game& match, platform::Control& popupArea)
   row->set_alignment(platform::BoxContainer::Alignment::Center);
   row->add_constant_override("separation", 8.0f);
   auto* togglesRow = content->add_child(std::move(row));
+  togglesRow_ = togglesRow;
   for (int i = 0; i < 5; ++i) {
     auto* b = togglesRow->add_child(std::make_unique<platform::Button>(TOGGLE_NAMES[i], platform::tr(TOGGLE_KEYS[i])));
     b->set_toggle_mode(true);
@@ -150,10 +154,12 @@ Debrief::Debrief(Game& match, platform::Control& popupArea)
   toggles[DISPLAY_STATIONS]->toggled.connect(*this, [this](bool p) { _toggle_stations(p); });
   toggles[DISPLAY_REPLAY]->toggled.connect(*this, [this](bool p) { _toggle_replay(p); });
   toggles[DISPLAY_ORE]->set_pressed_no_signal(true);
+  compactForm = [this](bool compact) { set_compact_rows(compact); };
 
   auto bottom = std::make_unique<platform::HBoxContainer>("Bottom");
   bottom->set_alignment(platform::BoxContainer::Alignment::Center);
   auto* bottomRow = content->add_child(std::move(bottom));
+  bottomRow_ = bottomRow;
   mainMenuButton =
       bottomRow->add_child(std::make_unique<platform::Button>("MainMenu", platform::tr("label_debrief_main_menu")));
   mainMenuButton->set_custom_minimum_size({160.0f, 0.0f});
@@ -222,6 +228,8 @@ void Debrief::setup() {
     }
   }
   pendingLines_.clear();
+  // The legend is in: the form is chosen again.
+  fittedRoom_ = {-1.0f, -1.0f};
 }
 
 void Debrief::change_theme(int oldTheme, int newTheme) {
@@ -230,12 +238,45 @@ void Debrief::change_theme(int oldTheme, int newTheme) {
   if (highlighted_) set_background(QV::get_window_background_style(true, interface_opts() ? interface_theme() : newTheme).path());
 }
 
+void Debrief::set_compact_rows(bool compact) {
+  platform::Node* from = compact ? static_cast<platform::Node*>(bottomRow_) : togglesRow_;
+  platform::Node* to = compact ? static_cast<platform::Node*>(togglesRow_) : bottomRow_;
+  if (mainMenuButton != nullptr && mainMenuButton->get_parent() == from) to->add_child(from->remove_child(mainMenuButton));
+  bottomRow_->set_visible(!compact);
+  content_->add_constant_override("separation", compact ? 6.0f : 10.0f);
+  // The display takes what the room leaves it (fit).
+  displayArea->set_custom_minimum_size(compact ? glm::vec2(0.0f) : DISPLAY_AREA_SIZE);
+}
+
+void Debrief::fit(glm::vec2 room) {
+  if (room == fittedRoom_) return;
+  fittedRoom_ = room;
+  fit_room(room);
+  glm::vec2 display = DISPLAY_AREA_SIZE;
+  if (is_compact()) {
+    const glm::vec2 rest = get_combined_minimum_size();
+    // The window's margins and rows around the display area take `rest`; the display the remainder.
+    const glm::vec2 margins = rest - content_->get_combined_minimum_size();
+    display = {std::clamp(room.x - margins.x, 0.0f, DISPLAY_AREA_SIZE.x),
+               std::clamp(room.y - rest.y, COMPACT_DISPLAY_HEIGHT, DISPLAY_AREA_SIZE.y)};
+    display = glm::floor(display);
+    displayArea->set_custom_minimum_size(display);
+  }
+  replay->fit_image(display - glm::vec2(0.0f, REPLAY_CONTROLS_HEIGHT));
+}
+
 void Debrief::place_centred() {
-  const glm::vec2 m = get_combined_minimum_size();
   const platform::Control* area = area_.get();
-  const glm::vec2 room = area != nullptr ? area->get_size() : m;
+  const glm::vec2 screen = area != nullptr ? area->get_size() : get_combined_minimum_size();
+  const platform::Rect2 r = room ? room() : platform::Rect2{{0.0f, 0.0f}, screen};
+  fit(r.size);
+  const glm::vec2 m = get_combined_minimum_size();
+  // Centred on the screen, unless that reaches above the room: then centred in the room.
+  glm::vec2 at = glm::floor((screen - m) * 0.5f);
+  if (at.y < r.position.y) at.y = r.position.y + std::floor(std::max(0.0f, r.size.y - m.y) * 0.5f);
+  at.x = std::clamp(at.x, r.position.x, std::max(r.position.x, r.end().x - m.x));
   set_anchors_and_offsets_preset(platform::LayoutPreset::TopLeft);
-  set_position(glm::max((room - m) * 0.5f, glm::vec2(0.0f)));
+  set_position(glm::max(at, glm::vec2(0.0f)));
   set_size(m);
 }
 

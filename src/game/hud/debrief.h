@@ -26,16 +26,20 @@ class Player;
 class Replay;
 
 // The debrief's display: the graph lines (children of this control, drawn as 2D ribbons up to
-// their revealed part) and the replay.
+// their revealed part) and the replay. The lines are made for a display of `linesSize` and drawn
+// stretched to the display's own size.
 class DisplayArea : public platform::Control {
  public:
   explicit DisplayArea(std::string name = "DisplayArea");
 
+  glm::vec2 linesSize{0.0f, 0.0f};
+
   void set_line_visible(const GraphLine& line, bool visible);
   bool is_line_visible(const GraphLine& line) const { return shown_.contains(&line); }
   void _draw(platform::UiPainter& painter) override;
-  // Draws the revealed part of a line's ribbon (its texture coordinate up to perc).
-  static void draw_line(platform::UiPainter& painter, const GraphLine& line);
+  // Draws the revealed part of a line's ribbon (its texture coordinate up to perc), its points
+  // scaled by `scale`.
+  static void draw_line(platform::UiPainter& painter, const GraphLine& line, glm::vec2 scale = {1.0f, 1.0f});
 
  private:
   std::unordered_set<const GraphLine*> shown_;
@@ -49,6 +53,10 @@ class DisplayArea : public platform::Control {
 //
 // While closed the window lives outside the tree: its closing transition hands it to `park` and
 // opening takes it back through `unpark` (the HUD keeps it).
+//
+// It stands centred on the screen, in the room the HUD leaves it (below the end-game button). Where
+// its regular form does not fit that room (the smaller window sizes), it takes its compact form:
+// the main-menu button beside the toggles and a display area as large as the room allows.
 class Debrief : public PanelContainer_Themeable {
  public:
   enum DISPLAY { DISPLAY_ORE = 0, DISPLAY_ENERGY = 1, DISPLAY_SHIPS = 2, DISPLAY_STATIONS = 3, DISPLAY_REPLAY = 4 };
@@ -56,6 +64,10 @@ class Debrief : public PanelContainer_Themeable {
   // before the window exists.
   static constexpr glm::vec2 DISPLAY_AREA_SIZE{640.0f, 330.0f};
   static constexpr int DISPLAY_PADDING = 5;
+  // The replay's height below its image (its bar and buttons), and the least display height of
+  // the compact form.
+  static constexpr float REPLAY_CONTROLS_HEIGHT = 70.0f;
+  static constexpr float COMPACT_DISPLAY_HEIGHT = 150.0f;
 
   Debrief(Game& match, platform::Control& popupArea);
   ~Debrief() override;
@@ -85,6 +97,8 @@ class Debrief : public PanelContainer_Themeable {
   // Leaves the match for the main menu behind a curtain put into the curtain area; false when it
   // could not. The HUD sets leave_match_for_main_menu.
   std::function<bool(Debrief& debrief)> leave_to_main_menu;
+  // The room the window may take, in the popup area's coordinates; the whole area without it.
+  std::function<platform::Rect2()> room;
 
   // The analysis's results; the lines become the display area's children at set-up.
   void set_results(SnapshotAnalyzer& analyzer);
@@ -110,6 +124,9 @@ class Debrief : public PanelContainer_Themeable {
   ControlTransition* running_transition() const { return running_.get(); }
   // Whether the lost match's highlighted background is used.
   bool highlighted() const { return highlighted_; }
+  // Takes the form that fits the room and stands centred in it; the HUD calls it as the screen
+  // changes, while the window is up and no transition holds it.
+  void place_centred();
   void change_theme(int oldTheme, int newTheme) override;
 
   static const char* series_of(int display);
@@ -122,7 +139,11 @@ class Debrief : public PanelContainer_Themeable {
   void toggle_graph(int which, bool pressed, bool playClick);
   void press_only(int which);
   void hide_active_lines();
-  void place_centred();
+  // The regular form where it fits `room`, else the compact one with the display as large as the
+  // room allows.
+  void fit(glm::vec2 room);
+  // The compact form's rows: the main-menu button at the end of the toggles' row, closer together.
+  void set_compact_rows(bool compact);
   // Ends the running transition at once: the window back in the popup area, the transition freed.
   void cut_running();
   void start(std::unique_ptr<ControlTransition> transition, bool reverse);
@@ -136,6 +157,10 @@ class Debrief : public PanelContainer_Themeable {
   bool leaving_ = false;
   bool highlighted_ = false;
   bool replayShownOnce_ = false;
+  glm::vec2 fittedRoom_{-1.0f, -1.0f};
+  platform::VBoxContainer* content_ = nullptr;
+  platform::HBoxContainer* togglesRow_ = nullptr;
+  platform::HBoxContainer* bottomRow_ = nullptr;
 };
 
 // The HUD's end-game button ("EndGameButton"), top right of the HUD panel.

@@ -177,6 +177,19 @@ void InGameMenu::close() {
   MenuWindow::close();
 }
 
+void InGameMenu::_sort_children() {
+  const MainMenuLayout layout = lay_out_main_menu(get_size());
+  if (buttons != nullptr) {
+    buttons->add_constant_override("separation", layout.separation);
+    for (platform::Node* child : buttons->get_children()) {
+      if (auto* button = dynamic_cast<platform::Control*>(child)) button->set_custom_minimum_size(layout.button);
+    }
+    if (auto* content = dynamic_cast<platform::Control*>(buttons->get_parent()))
+      content->add_constant_override("separation", layout.compact ? 16.0f : 24.0f);
+  }
+  MenuWindow::_sort_children();
+}
+
 }  // namespace qv
 
 namespace qv {
@@ -205,11 +218,11 @@ std::unique_ptr<InGameMenu> make_ingame_menu() {
   m.button_options = button("Button_Options", "label_options", true);
   m.button_mainmenu = button("Button_MainMenu", "label_mainmenu", false);
   m.button_quit = button("Button_Quit", "label_quit", false);
-  auto* windows = content->add_child(std::make_unique<platform::CenterContainer>("WindowArea"));
+  auto* windows = content->add_child(std::make_unique<WindowArea>("WindowArea"));
   windows->set_h_size_flags(platform::SIZE_EXPAND_FILL);
   windows->set_mouse_filter(platform::MouseFilter::Ignore);
   m.windowArea = windows;
-  auto* dialogArea = m.add_child(std::make_unique<platform::CenterContainer>("DialogArea"));
+  auto* dialogArea = m.add_child(std::make_unique<WindowArea>("DialogArea"));
   dialogArea->set_mouse_filter(platform::MouseFilter::Ignore);
   m.dialogs = dialogArea;
   m.button_resume->pressed.connect(&m, &InGameMenu::_resume);

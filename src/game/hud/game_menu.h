@@ -63,6 +63,9 @@ class InGameMenu : public MenuWindow, public MenuHost {
   const char* leave_action() const override { return "game_menu"; }
   void leave() override { _resume(); }
   platform::Control& dialog_area() override { return *dialogs; }
+  // The button column follows the screen as the main menu's does: shorter and narrower buttons,
+  // closer to the windows, on the smallest screens.
+  void _sort_children() override;
 
  private:
   // Writes the running match with what the board shows (camera, grid, badges, music) into a save.

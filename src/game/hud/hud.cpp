@@ -57,7 +57,7 @@ HUD::HUD(Game& match) : platform::UiLayer("HUDLayer", LAYER), game(&match) {
   }
   hud = add_area(*this, "HUD");
   popupsGame = add_area(*this, "Popup_Game");
-  dialogGame = add_area<platform::CenterContainer>(*this, "Dialog_Game");
+  dialogGame = add_area<WindowArea>(*this, "Dialog_Game");
   gameMenu = add_area(*this, "GameMenu");
   curtainArea = add_area(*this, "CurtainArea");
   attackPredictionDisplay = add_area(*this, "AttackPredictionDisplay");
@@ -231,6 +231,8 @@ void HUD::place_panels() {
     put(*button, layout.endGameButton);
   }
   if (musicPlayer != nullptr) musicPlayer->place_at(layout.musicPlayer.position - hud->get_global_rect().position);
+  if (Debrief* window = debrief.get(); window != nullptr && window->get_parent() == popupsGame && window->running_transition() == nullptr)
+    window->place_centred();
 }
 
 std::vector<platform::Rect2> HUD::panel_rects() const {
@@ -407,6 +409,7 @@ void HUD::launch_debrief(SnapshotAnalyzer& analyzer) {
     made->park = [this](std::unique_ptr<Debrief> window) { debriefParked_ = std::move(window); };
     made->unpark = [this] { return std::move(debriefParked_); };
     made->leave_to_main_menu = [this](Debrief& window) { return leave_match_for_main_menu(window, *this); };
+    made->room = [this] { return current_layout().debriefRoom; };
     made->set_results(analyzer);
     debrief = platform::Weak<Debrief>(popupsGame->add_child(std::move(made)));
     debrief->set_hud_button(&add_end_game_button());

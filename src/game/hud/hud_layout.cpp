@@ -48,6 +48,11 @@ HudLayout lay_out_hud(const HudLayoutSizes& s) {
   out.endGameButton = {{std::round(bandLeft + (bandWidth - endWidth) * 0.5f), out.banner.position.y + out.banner.size.y + M},
                        {endWidth, s.endGameButton.y}};
   out.musicPlayer = {{screen.x - M - s.musicPlayer.x, out.sidePanel.position.y + out.sidePanel.size.y + M}, s.musicPlayer};
+  // Just under the end-game button (as close as the regular debrief stands under it on the
+  // largest screens), to the screen's edges.
+  constexpr float underButton = 2.0f;
+  const float debriefTop = out.endGameButton.end().y + underButton;
+  out.debriefRoom = {{M, debriefTop}, {std::max(0.0f, screen.x - 2.0f * M), std::max(0.0f, screen.y - M - debriefTop)}};
 
   const float bottom = screen.y - s.actionBarRise - M;
   const float belowBanner = out.banner.position.y + out.banner.size.y + M;

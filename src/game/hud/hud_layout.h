@@ -20,7 +20,8 @@ namespace qv {
 // - the music player under the side panel, at the right edge;
 // - the build window in the middle of the room the others leave; where that room is too small
 //   (the smallest windows), the tile windows step aside while it is open, and the window takes its
-//   compact form when even that is needed.
+//   compact form when even that is needed;
+// - the debrief in the room under the end-game button's place, the screen's width.
 struct HudLayoutSizes {
   glm::vec2 screen{1280.0f, 720.0f};
   glm::vec2 sidePanel{0.0f, 0.0f};
@@ -45,6 +46,7 @@ struct HudLayout {
   platform::Rect2 musicPlayer;
   platform::Rect2 endGameButton;
   platform::Rect2 buildWindow;
+  platform::Rect2 debriefRoom;
   // While the build window is open: whether the tile windows stay, and whether the window takes
   // its compact form.
   bool tilesBesideBuildWindow = true;

@@ -177,6 +177,13 @@ Replay::Replay(const Arena* board, glm::vec2 displaySize, std::string name) : pl
 
 Replay::~Replay() = default;
 
+void Replay::fit_image(glm::vec2 room) {
+  const float scale = std::min({1.0f, room.x / imageSize_.x, room.y / imageSize_.y});
+  const glm::vec2 shown = glm::max(glm::round(imageSize_ * std::max(scale, 0.0f)), glm::vec2(1.0f));
+  if (display != nullptr) display->set_custom_minimum_size(shown);
+  if (progress != nullptr) progress->set_custom_minimum_size({shown.x, 10.0f});
+}
+
 void Replay::_ready() {
   platform::VBoxContainer::_ready();
   make_targets();

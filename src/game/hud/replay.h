@@ -116,6 +116,9 @@ class Replay : public platform::VBoxContainer {
   bool on_board(int x, int y) const { return x >= 0 && y >= 0 && x < MAP_WIDTH && y < MAP_HEIGHT; }
   // The image size for the display size and the board's world size.
   glm::vec2 image_size() const { return imageSize_; }
+  // Shows the image, and the bar under it, no larger than fits `room` (the image keeps its
+  // proportions and is never drawn larger than it is painted).
+  void fit_image(glm::vec2 room);
 
   void _process(double delta) override;
 

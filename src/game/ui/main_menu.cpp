@@ -4,6 +4,7 @@
 #include "game/foundation/opts.h"
 #include "game/foundation/qv.h"
 #include "game/ui/curtain_control.h"
+#include "game/ui/menu_layouts.h"
 #include "game/ui/styles.h"
 #include "game/ui/ui_sounds.h"
 #include "platform/core/scene_tree.h"
@@ -35,13 +36,47 @@ void MainMenu::_ready() {
   }
   cloudGrads = make_cloud_gradients();
   playerColors = make_player_color_strips();
+  if (title) title->hide();
+}
+
+void MainMenu::_layout_children() {
+  if (get_size() != laidOutFor_) {
+    laidOutFor_ = get_size();
+    apply_layout(lay_out_main_menu(get_size()));
+  }
+  platform::Control::_layout_children();
+}
+
+void MainMenu::apply_layout(const MainMenuLayout& layout) {
   if (title) {
-    title->hide();
-    if (platform::Gui* gui = platform::Gui::of(get_tree())) {
-      if (platform::FontRef font = gui->server().load_font(platform::Theme::default_font_path(true), 72)) {
+    if (auto* band = dynamic_cast<platform::Control*>(title->get_parent()); band && band != this) {
+      band->set_offset(platform::SIDE_TOP, layout.titleTop);
+      band->set_offset(platform::SIDE_BOTTOM, layout.titleBottom);
+    }
+    platform::Gui* gui = platform::Gui::of(get_tree());
+    if (gui && layout.titleFont != titleFontSize_) {
+      if (platform::FontRef font = gui->server().load_font(platform::Theme::default_font_path(true), layout.titleFont)) {
         title->add_font_override("font", std::move(font));
+        titleFontSize_ = layout.titleFont;
       }
     }
+  }
+  if (buttonColumn) {
+    const int count = static_cast<int>(buttonColumn->get_child_count());
+    buttonColumn->set_offsets(layout.buttons.x, layout.buttons.y, layout.buttons.x + layout.button.x,
+                              layout.buttons.y + layout.column_height(count));
+    buttonColumn->add_constant_override("separation", layout.separation);
+    for (platform::Node* child : buttonColumn->get_children()) {
+      if (auto* button = dynamic_cast<platform::Control*>(child)) button->set_custom_minimum_size(layout.button);
+    }
+  }
+  if (version) {
+    version->set_offsets(layout.versionFrom.x, layout.versionFrom.y, layout.versionTo.x, layout.versionTo.y);
+    version->set_align(layout.versionLeft ? platform::HAlign::Left : platform::HAlign::Right);
+  }
+  if (windowArea) {
+    windowArea->set_offsets(layout.windowsFrom.x, layout.windowsFrom.y, layout.windowsTo.x - get_size().x,
+                            layout.windowsTo.y - get_size().y);
   }
 }
 

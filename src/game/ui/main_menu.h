@@ -13,6 +13,7 @@
 namespace qv {
 
 class CurtainControl;
+struct MainMenuLayout;
 
 // The first screen of the program and the one a match returns to ("/root/MainMenu"): five window
 // buttons (new game, prologue, load, options, credits), quit, the maker's web address, the
@@ -72,12 +73,17 @@ class MainMenu : public platform::Control, public MenuHost {
   void _ready() override;
   void _process(double delta) override;
   void _input(const platform::InputEvent& event) override;
+  // Lays the parts out for the screen's size (lay_out_main_menu) whenever it changes.
+  void _layout_children() override;
   platform::Control& dialog_area() override { return *dialogs; }
 
  private:
   void window_button(platform::BaseButton* button, bool pressed, const char* scene);
+  void apply_layout(const MainMenuLayout& layout);
   bool disabled_ = false;
   bool titleShown_ = false;
+  glm::vec2 laidOutFor_{-1.0f, -1.0f};
+  int titleFontSize_ = 0;
 };
 
 // The credits window: after its intro, and a second more, the credits roll upwards.

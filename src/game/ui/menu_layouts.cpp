@@ -52,7 +52,46 @@ Label* heading(platform::Node* parent, const char* key) {
   return label;
 }
 
+// The buttons of the main menu's column.
+constexpr int MAIN_MENU_BUTTONS = 7;
+// The room the front end's windows need in their regular form (the widest and the tallest).
+constexpr glm::vec2 REGULAR_WINDOW_ROOM{640.0f, 410.0f};
+// Room kept under the regular column for the version.
+constexpr float REGULAR_BOTTOM_MARGIN = 40.0f;
+
 }  // namespace
+
+MainMenuLayout lay_out_main_menu(glm::vec2 screen) {
+  MainMenuLayout out;
+  out.titleTop = 30.0f;
+  out.titleBottom = 150.0f;
+  out.titleFont = static_cast<int>(MainMenuLayout::REGULAR_TITLE_FONT);
+  out.buttons = {48.0f, 190.0f};
+  out.button = {220.0f, 38.0f};
+  out.separation = 10.0f;
+  out.windowsFrom = {290.0f, 130.0f};
+  out.windowsTo = screen - glm::vec2(20.0f, 10.0f);
+  out.versionFrom = screen - glm::vec2(120.0f, 32.0f);
+  out.versionTo = screen - glm::vec2(16.0f, 8.0f);
+  const glm::vec2 room = out.windowsTo - out.windowsFrom;
+  if (out.buttons.y + out.column_height(MAIN_MENU_BUTTONS) + REGULAR_BOTTOM_MARGIN <= screen.y &&
+      room.x >= REGULAR_WINDOW_ROOM.x && room.y >= REGULAR_WINDOW_ROOM.y)
+    return out;
+  out.compact = true;
+  constexpr float margin = 8.0f;
+  out.titleTop = margin;
+  out.titleBottom = 64.0f;
+  out.titleFont = static_cast<int>(MainMenuLayout::COMPACT_TITLE_FONT);
+  out.buttons = {24.0f, out.titleBottom + margin};
+  out.button = {200.0f, 34.0f};
+  out.separation = 8.0f;
+  out.windowsFrom = {out.buttons.x + out.button.x + 16.0f, out.buttons.y};
+  out.windowsTo = screen - glm::vec2(margin);
+  out.versionFrom = {out.buttons.x, screen.y - 32.0f};
+  out.versionTo = {out.buttons.x + out.button.x, screen.y - margin};
+  out.versionLeft = true;
+  return out;
+}
 
 std::unique_ptr<ControlTrans_ColumnWipe> make_window_column_wipe() {
   auto wipe = std::make_unique<ControlTrans_ColumnWipe>();
@@ -74,13 +113,13 @@ std::unique_ptr<ControlTrans_CheckerWipe> make_window_checker_wipe() {
   return wipe;
 }
 
-// MainMenu (full screen)
+// MainMenu (full screen; the places and sizes of its parts follow the screen, lay_out_main_menu)
 //   MenuBackground           the 3D scene of drifting squares under the interface
-//   TitleArea (top, 150 high)
+//   TitleArea (top band)
 //     Title                  the game's name, centred, hidden until its delay; child blinds
 //   Buttons (column, left)   Button_New  Button__Prologue  Button_Load  Button_Options  Button_Credits
 //                            (toggle buttons)  Button_Quit  Web_Address
-//   Version (bottom right)   "v1.2.0"
+//   Version (bottom right; compact: under the buttons)   "v1.2.0"
 //   WindowArea (right of the buttons, centring)
 //   DialogArea (full screen, centring)
 //   CurtainArea (full screen)
@@ -95,7 +134,6 @@ std::unique_ptr<MainMenu> make_main_menu(bool initialIntro) {
 
   auto* titleArea = area<platform::Control>(&m, "TitleArea");
   titleArea->set_anchors_and_offsets_preset(LayoutPreset::TopWide);
-  titleArea->set_offsets(0.0f, 30.0f, 0.0f, 150.0f);
   m.title = area<Label>(titleArea, "Title");
   m.title->set_text(platform::tr("label_game_title"));
   m.title->set_align(HAlign::Center);
@@ -108,9 +146,8 @@ std::unique_ptr<MainMenu> make_main_menu(bool initialIntro) {
   titleBlinds->set_edge_size(0.05f);
   titleBlinds->set_edge_color({1.0f, 0.85f, 0.2f, 1.0f});
 
+  // Its place, the buttons' size and the spacing follow the screen (lay_out_main_menu).
   auto* column = put<VBoxContainer>(&m, "Buttons");
-  column->set_offsets(48.0f, 190.0f, 268.0f, 560.0f);
-  column->add_constant_override("separation", 10.0f);
   m.buttonColumn = column;
   m.button_new = menu_button(column, "Button_New", "label_new_game", true);
   m.button_prologue = menu_button(column, "Button__Prologue", "label_prologue", true);
@@ -128,24 +165,17 @@ std::unique_ptr<MainMenu> make_main_menu(bool initialIntro) {
   web->pressed.connect(&m, &MainMenu::_on_Web_Address_pressed);
 
   m.version = put<Label>(&m, "Version");
-  m.version->set_anchor(platform::SIDE_LEFT, 1.0f);
-  m.version->set_anchor(platform::SIDE_TOP, 1.0f);
-  m.version->set_anchor(platform::SIDE_RIGHT, 1.0f);
-  m.version->set_anchor(platform::SIDE_BOTTOM, 1.0f);
-  m.version->set_offsets(-120.0f, -32.0f, -16.0f, -8.0f);
-  m.version->set_align(HAlign::Right);
   m.version->set_font_color({0.7f, 0.75f, 0.85f, 1.0f});
 
-  m.windowArea = area<platform::CenterContainer>(&m, "WindowArea");
-  m.windowArea->set_offsets(290.0f, 130.0f, -20.0f, -10.0f);
-  m.dialogs = area<platform::CenterContainer>(&m, "DialogArea");
+  m.windowArea = area<WindowArea>(&m, "WindowArea");
+  m.dialogs = area<WindowArea>(&m, "DialogArea");
   m.curtainArea = area<platform::Control>(&m, "CurtainArea");
   m.curtainArea->set_pause_mode(platform::PauseMode::Process);
   m.curtainArea->add_child(make_curtain_control(false, true, initialIntro));
   return menu;
 }
 
-// Prologue (themed window, 640 wide)
+// Prologue (themed window, 640 wide; compact: the text 480 wide)
 //   Content (column): Heading "label_prologue", Text (rich text, the story), Buttons: Close
 //   ControlTrans_CheckerWipe  the intro
 std::unique_ptr<MenuWindow> make_prologue() {
@@ -162,14 +192,19 @@ std::unique_ptr<MenuWindow> make_prologue() {
   close->set_custom_minimum_size({110.0f, 0.0f});
   MenuWindow* raw = window.get();
   close->pressed.connect(*raw, [raw] { raw->close(); });
+  window->compactForm = [raw, content, text](bool compact) {
+    raw->set_custom_minimum_size({compact ? 0.0f : 640.0f, 0.0f});
+    text->set_custom_minimum_size({compact ? 480.0f : 600.0f, 0.0f});
+    content->add_constant_override("separation", compact ? 8.0f : 12.0f);
+  };
   window->add_child(make_window_checker_wipe());
   return window;
 }
 
-// Credits (themed window, 560 wide)
+// Credits (themed window, 560 wide; compact: the frame 460 x 220)
 //   Content (column)
 //     Heading "label_credits"
-//     Frame (clips, 300 high)
+//     Frame (clips, 520 x 300)
 //       Roll (column)        one label per credit line, rolled upwards
 //     Buttons (row): Address ("label_web_address"), Close
 //   ControlTrans_CheckerWipe  the intro
@@ -200,11 +235,16 @@ std::unique_ptr<Credits> make_credits() {
   Credits* raw = window.get();
   address->pressed.connect(raw, &Credits::_on_address_pressed);
   close->pressed.connect(*raw, [raw] { raw->close(); });
+  window->compactForm = [raw, content, frame](bool compact) {
+    raw->set_custom_minimum_size({compact ? 0.0f : 560.0f, 0.0f});
+    frame->set_custom_minimum_size(compact ? glm::vec2(460.0f, 220.0f) : glm::vec2(520.0f, 300.0f));
+    content->add_constant_override("separation", compact ? 8.0f : 12.0f);
+  };
   window->add_child(make_window_checker_wipe());
   return window;
 }
 
-// NewGameMenu (themed window, 560 wide)
+// NewGameMenu (themed window, 560 wide; compact: as wide as its content, rows closer together)
 //   Content (column)
 //     Heading "label_create_game"
 //     Options (grid, 2 columns: caption | control)
@@ -278,10 +318,22 @@ std::unique_ptr<NewGameMenu> make_new_game_menu() {
   for (platform::CheckBox* c : {w.allvis, w.nofog, w.alliedai, w.showtutorial}) {
     c->toggled.connect(w, [&w](bool) { w._click(); });
   }
+  w.compactForm = [&w, content, grid](bool compact) {
+    w.set_custom_minimum_size({compact ? 0.0f : 560.0f, 0.0f});
+    content->add_constant_override("separation", compact ? 8.0f : 12.0f);
+    grid->add_constant_override("vseparation", compact ? 4.0f : 8.0f);
+  };
   w.add_child(make_window_column_wipe());
   return window;
 }
 
+// OptionsMenu (themed window, 520 wide; compact: as wide as its content, rows closer together)
+//   Content (column)
+//     Heading "label_options"
+//     Options (grid, 2 columns: caption | control): theme, full screen, resolution, the two volumes,
+//                           particle detail, star quality, cloud quality
+//     ButtonRow (row): okay_button  cancel_button  help_button
+//   ControlTrans_ColumnWipe  the intro
 std::unique_ptr<OptionsMenu> make_options_menu() {
   auto window = std::make_unique<OptionsMenu>();
   OptionsMenu& w = *window;
@@ -339,10 +391,22 @@ std::unique_ptr<OptionsMenu> make_options_menu() {
     l->item_selected.connect(w, [&w](int) { w._click(); });
   }
   w.slider_sfx->value_changed.connect(w, [&w](double) { w._click(); });
+  w.compactForm = [&w, content, grid](bool compact) {
+    w.set_custom_minimum_size({compact ? 0.0f : 520.0f, 0.0f});
+    content->add_constant_override("separation", compact ? 8.0f : 12.0f);
+    grid->add_constant_override("vseparation", compact ? 4.0f : 8.0f);
+  };
   w.add_child(make_window_column_wipe());
   return window;
 }
 
+// LoadSaveMenu (themed window, 620 wide; compact: a narrower list and a smaller preview)
+//   Content (column)
+//     Heading "label_saveload"
+//     Columns (row): FileList (300 x 260) | PreviewColumn: Preview (256 x 128), Header (grid)
+//     HFilename (row): caption, Filename (hidden when the window offers loading only)
+//     ButtonRow (row): button_save  button_load  button_delete  button_cancel
+//   ControlTrans_ColumnWipe  the intro
 std::unique_ptr<LoadSaveMenu> make_load_save_menu() {
   auto window = std::make_unique<LoadSaveMenu>();
   LoadSaveMenu& w = *window;
@@ -395,6 +459,13 @@ std::unique_ptr<LoadSaveMenu> make_load_save_menu() {
   w.button_load->pressed.connect(&w, &LoadSaveMenu::_on_load);
   w.button_delete->pressed.connect(&w, &LoadSaveMenu::_on_delete);
   w.button_cancel->pressed.connect(&w, &LoadSaveMenu::_cancel);
+  w.compactForm = [&w, content, columns](bool compact) {
+    w.set_custom_minimum_size({compact ? 0.0f : 620.0f, 0.0f});
+    content->add_constant_override("separation", compact ? 8.0f : 12.0f);
+    columns->add_constant_override("separation", compact ? 12.0f : 16.0f);
+    w.list_files->set_custom_minimum_size(compact ? glm::vec2(200.0f, 200.0f) : glm::vec2(300.0f, 260.0f));
+    w.previewImg->set_custom_minimum_size(compact ? glm::vec2(192.0f, 96.0f) : glm::vec2(256.0f, 128.0f));
+  };
   w.add_child(make_window_column_wipe());
   return window;
 }

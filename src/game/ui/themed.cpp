@@ -38,6 +38,28 @@ void PanelContainer_Themeable::set_highlighted(bool value) {
   set_background(QV::get_window_background_style(highlighted_, interface_theme()).path());
 }
 
+void PanelContainer_Themeable::fit_room(glm::vec2 room) {
+  if (!compactForm) return;
+  // Measured in the regular form: a window that was compact grows back when the room allows.
+  if (compact_) compactForm(false);
+  const glm::vec2 regular = get_combined_minimum_size();
+  compact_ = regular.x > room.x || regular.y > room.y;
+  if (compact_) compactForm(true);
+}
+
+// --- WindowArea ---
+
+void WindowArea::_sort_children() {
+  for (platform::Control* c : laid_out_children()) {
+    if (auto* panel = dynamic_cast<PanelContainer_Themeable*>(c)) panel->fit_room(get_size());
+  }
+  platform::CenterContainer::_sort_children();
+  for (platform::Control* c : laid_out_children()) {
+    const glm::vec2 at = c->get_position();
+    if (at.x < 0.0f || at.y < 0.0f) c->set_position(glm::max(at, glm::vec2(0.0f)));
+  }
+}
+
 // --- FrameButton ---
 
 namespace {

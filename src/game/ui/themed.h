@@ -32,12 +32,35 @@ class PanelContainer_Themeable : public platform::PanelContainer {
   const std::string& get_background() const { return background_; }
   std::string_view get_theme_type() const override { return "PanelContainer"; }
 
+  // The window's compact form, for rooms too small for its regular one (the smallest window
+  // sizes): set by the layout that builds the window, it switches the window's sizes and spacings
+  // between the two forms. None: the window has one form only.
+  std::function<void(bool compact)> compactForm;
+  // Takes the regular form when it fits `room`, else the compact one. Window areas call it as
+  // they lay their windows out.
+  void fit_room(glm::vec2 room);
+  bool is_compact() const { return compact_; }
+
  protected:
   void _enter_tree() override;
 
  private:
   std::string background_;
   bool highlighted_ = false;
+  bool compact_ = false;
+};
+
+// The area a host centres its windows or dialogs in: each themed panel in it takes the form that
+// fits the area before it is centred, and stays inside the area's top left corner when even that
+// is too large. The area takes the room its anchors or its container give it, whatever the size of
+// the windows in it.
+class WindowArea : public platform::CenterContainer {
+ public:
+  explicit WindowArea(std::string name = "WindowArea") : platform::CenterContainer(std::move(name)) {}
+  glm::vec2 get_minimum_size() const override { return {0.0f, 0.0f}; }
+
+ protected:
+  void _sort_children() override;
 };
 
 // The framed icon button of the build window: a push button with a framed look in one of eight
