@@ -376,14 +376,30 @@ TEST_P(MatchLayout, EveryWindowLiesWholeOnTheScreenAtEveryOfferedSize) {
   }
   assembly_->settings().showTutorial = true;
   qv::launch_tutorial(*game_);
-  auto* welcome = dialog_up<qv::TutorialDialog>(*hud_->dialogGame);
-  ASSERT_NE(welcome, nullptr);
-  for (std::size_t i = 0; i < sizes.size(); ++i) {
-    draw_at(sizes[i]);
-    check(*welcome, "tutorial");
+  // The welcome, over the dialog of the unit standing selected at the start: each is checked while
+  // it is the one on top.
+  platform::Control& dialogs = *hud_->dialogGame;
+  const auto settled_dialogs = [&] {
+    std::vector<qv::TutorialDialog*> up;
+    for (platform::Node* child : dialogs.get_children()) {
+      auto* dialog = dynamic_cast<qv::TutorialDialog*>(child);
+      if (dialog == nullptr || !intro_done(*dialog)) return std::vector<qv::TutorialDialog*>{};
+      up.push_back(dialog);
+    }
+    return up;
+  };
+  std::vector<qv::TutorialDialog*> up;
+  ASSERT_TRUE(run_until([&] { return !(up = settled_dialogs()).empty(); })) << "the tutorial's first dialogs";
+  while (!up.empty()) {
+    qv::TutorialDialog* top = up.back();
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      draw_at(sizes[i]);
+      check(*top, "tutorial");
+    }
+    const std::size_t left = up.size() - 1;
+    hud_->close_dialog(top);
+    ASSERT_TRUE(run_until([&] { return static_cast<std::size_t>(dialogs.get_child_count()) == left && (up = settled_dialogs()).size() == left; }));
   }
-  hud_->close_dialog(welcome);
-  wait_closed(*hud_->dialogGame);
 
   // The debrief at the end of the match.
   draw_at({1280, 720});
