@@ -81,6 +81,49 @@ TEST(UnseenPlayTest, MoveOutOfSightEndsInItsFrameAndShowsNothing) {
   (void)watcher;
 }
 
+// Two neighbouring tiles just outside the local player's sight, each next to a tile it sees: the
+// fog's blurred edge shows them and what happens there is heard.
+std::pair<qv::QVTile*, qv::QVTile*> pair_just_outside_sight(MatchFixture& match) {
+  const auto just_outside = [](const qv::QVTile* t) { return !t->is_visible(0) && qv::Math::is_near_visible(t, 0); };
+  for (const auto& t : match.game->get_arena()->get_arena()) {
+    if (!just_outside(t.get())) continue;
+    for (qv::QVTile* n : t->get_surrounding())
+      if (just_outside(n)) return {t.get(), n};
+  }
+  return {nullptr, nullptr};
+}
+
+// A move and an exchange of fire on tiles just outside the local player's sight keep their speed,
+// their engines and their weapons.
+TEST(UnseenPlayTest, JustOutsideSightPlaysAtItsSpeed) {
+  {
+    MatchFixture match(24, 12, 2);
+    CountingHooks& hooks = counting(match);
+    match.place(0, QV::UNIT_CARGOSHIP, 4, 6);
+    const auto [from, to] = pair_just_outside_sight(match);
+    ASSERT_TRUE(from && to);
+    qv::Unit& ship = match.place(1, QV::UNIT_NIGHTHAWK, from->x, from->y);
+    ASSERT_FALSE(from->is_visible(0));  // out of the local player's sight
+    ship.move_along_path({from, to});
+    EXPECT_GT(frames_until_still(match, ship), 10);
+    EXPECT_EQ(ship.get_tile(), to);
+    EXPECT_EQ(hooks.engines, 1);
+  }
+  {
+    MatchFixture match(24, 12, 3);
+    CountingHooks& hooks = counting(match);
+    match.place(0, QV::UNIT_CARGOSHIP, 4, 6);
+    const auto [from, to] = pair_just_outside_sight(match);
+    ASSERT_TRUE(from && to);
+    qv::Unit& attacker = match.place(1, QV::UNIT_NIGHTHAWK, from->x, from->y);
+    qv::Unit& defender = match.place(2, QV::UNIT_NIGHTHAWK, to->x, to->y);
+    attacker.attack_tile(*to);
+    EXPECT_GT(frames_until_still(match, attacker), 3);
+    EXPECT_GT(hooks.weapons, 0);
+    EXPECT_LT(defender.get_strength(), defender.maxStrength);
+  }
+}
+
 TEST(UnseenPlayTest, OnlyTheLocalPlayersViewCounts) {
   struct Case {
     const char* what;
