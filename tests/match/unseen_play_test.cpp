@@ -81,45 +81,47 @@ TEST(UnseenPlayTest, MoveOutOfSightEndsInItsFrameAndShowsNothing) {
   (void)watcher;
 }
 
-// Two neighbouring tiles just outside the local player's sight, each next to a tile it sees: the
-// fog's blurred edge shows them and what happens there is heard.
-std::pair<qv::QVTile*, qv::QVTile*> pair_just_outside_sight(MatchFixture& match) {
-  const auto just_outside = [](const qv::QVTile* t) { return !t->is_visible(0) && qv::Math::is_near_visible(t, 0); };
-  for (const auto& t : match.game->get_arena()->get_arena()) {
-    if (!just_outside(t.get())) continue;
-    for (qv::QVTile* n : t->get_surrounding())
-      if (just_outside(n)) return {t.get(), n};
+// A local ship's view on a board of 24 x 12, and two neighbouring tiles just outside its sight,
+// each next to a tile it sees: the fog's blurred edge shows them and what happens there is heard.
+struct EdgeOfSight {
+  explicit EdgeOfSight(int players) : match(24, 12, players), hooks(counting(match)) {
+    match.place(0, QV::UNIT_CARGOSHIP, 4, 6);
+    const auto just_outside = [](const qv::QVTile* t) { return !t->is_visible(0) && qv::Math::is_near_visible(t, 0); };
+    for (const auto& t : match.game->get_arena()->get_arena()) {
+      if (from || !just_outside(t.get())) continue;
+      for (qv::QVTile* n : t->get_surrounding())
+        if (!from && just_outside(n)) {
+          from = t.get();
+          to = n;
+        }
+    }
   }
-  return {nullptr, nullptr};
-}
+  MatchFixture match;
+  CountingHooks& hooks;
+  qv::QVTile* from = nullptr;
+  qv::QVTile* to = nullptr;
+};
 
 // A move and an exchange of fire on tiles just outside the local player's sight keep their speed,
 // their engines and their weapons.
 TEST(UnseenPlayTest, JustOutsideSightPlaysAtItsSpeed) {
   {
-    MatchFixture match(24, 12, 2);
-    CountingHooks& hooks = counting(match);
-    match.place(0, QV::UNIT_CARGOSHIP, 4, 6);
-    const auto [from, to] = pair_just_outside_sight(match);
-    ASSERT_TRUE(from && to);
-    qv::Unit& ship = match.place(1, QV::UNIT_NIGHTHAWK, from->x, from->y);
-    ASSERT_FALSE(from->is_visible(0));  // out of the local player's sight
-    ship.move_along_path({from, to});
-    EXPECT_GT(frames_until_still(match, ship), 10);
-    EXPECT_EQ(ship.get_tile(), to);
-    EXPECT_EQ(hooks.engines, 1);
+    EdgeOfSight edge(2);
+    ASSERT_TRUE(edge.from && edge.to);
+    qv::Unit& ship = edge.match.place(1, QV::UNIT_NIGHTHAWK, edge.from->x, edge.from->y);
+    ship.move_along_path({edge.from, edge.to});
+    EXPECT_GT(frames_until_still(edge.match, ship), 10);
+    EXPECT_EQ(ship.get_tile(), edge.to);
+    EXPECT_EQ(edge.hooks.engines, 1);
   }
   {
-    MatchFixture match(24, 12, 3);
-    CountingHooks& hooks = counting(match);
-    match.place(0, QV::UNIT_CARGOSHIP, 4, 6);
-    const auto [from, to] = pair_just_outside_sight(match);
-    ASSERT_TRUE(from && to);
-    qv::Unit& attacker = match.place(1, QV::UNIT_NIGHTHAWK, from->x, from->y);
-    qv::Unit& defender = match.place(2, QV::UNIT_NIGHTHAWK, to->x, to->y);
-    attacker.attack_tile(*to);
-    EXPECT_GT(frames_until_still(match, attacker), 3);
-    EXPECT_GT(hooks.weapons, 0);
+    EdgeOfSight edge(3);
+    ASSERT_TRUE(edge.from && edge.to);
+    qv::Unit& attacker = edge.match.place(1, QV::UNIT_NIGHTHAWK, edge.from->x, edge.from->y);
+    qv::Unit& defender = edge.match.place(2, QV::UNIT_NIGHTHAWK, edge.to->x, edge.to->y);
+    attacker.attack_tile(*edge.to);
+    EXPECT_GT(frames_until_still(edge.match, attacker), 3);
+    EXPECT_GT(edge.hooks.weapons, 0);
     EXPECT_LT(defender.get_strength(), defender.maxStrength);
   }
 }
