@@ -44,6 +44,24 @@ TEST(Player_AI_Threads, LeavingPollsWithoutBlockingUntilThePlannerHasStopped) {
   }
 }
 
+// The match root is freed in the middle of a computer turn, its workers not stopped first (a
+// change of scene that frees the match at a frame's end): the root stops the planner and the
+// territory worker itself before it frees any faction (the planner reads the others' units) or the
+// board.
+TEST(Player_AI_Threads, MatchRootFreedInTheMiddleOfATurnStopsItsWorkers) {
+  for (int frames : {0, 1, 3, 10, 40}) {
+    SCOPED_TRACE(testing::Message() << frames << " frames");
+    AiMatch m(32, 16, 3);
+    populate(m);
+    m.begin_turn(1);
+    m.step(frames);
+    const platform::Weak<qv::Game> root(m.game);
+    m.game->queue_free();
+    m.step();
+    EXPECT_FALSE(root.is_valid());
+  }
+}
+
 TEST(Player_AI_Threads, WholeTurnsOfTwoComputerFactions) {
   AiMatch m(32, 16, 3);
   populate(m);
