@@ -243,10 +243,10 @@ TEST(AI_Task_AttackShip, SpentShipFiresOnlyAtTargetsOfOpportunityItsFactionSees)
     task->unit = &thananos;
     thananos.set_moves(0);
     ai.tasksFinished = false;
-    task->exec();
     // Either struck unit may be destroyed: followed through handles.
     const platform::Weak<qv::Unit> hiddenLeft(&hidden);
     const platform::Weak<qv::Unit> seenLeft(seen);
+    task->exec();
     ASSERT_TRUE(m.run_until([&] { return !thananos.is_animating() && (!seenLeft.get() || !seenLeft->is_animating()); }, 3000));
     ASSERT_TRUE(hiddenLeft.get()) << "the hidden cargo ship was destroyed";
     EXPECT_EQ(hiddenLeft->get_strength(), hiddenLeft->maxStrength);
