@@ -105,10 +105,12 @@ void BM_PlanningPerTurn(benchmark::State& state) {
 }
 BENCHMARK(BM_PlanningPerTurn)->DenseRange(qv::Opts::MAP_SMALL, qv::Opts::MAP_XLARGE)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Whole faction turns per second of a headless match on 64 x 64 with 7 factions.
+// Whole faction turns per second of a headless match on 64 x 64 with 7 factions, every faction
+// planned at the hardest difficulty, as in the planning benchmark above.
 void BM_HeadlessTurnsPerSecond(benchmark::State& state) {
   qv::HeadlessSettings s;
   s.mapSize = qv::Opts::MAP_XLARGE;
+  s.difficulty = qv::Opts::AI_HARD;
   s.seed = 23;
   s.turnLimit = 100;
   std::size_t turns = 0;

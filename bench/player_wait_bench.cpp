@@ -106,9 +106,14 @@ void BM_OpeningViewFrameTimes(benchmark::State& state) {
   {
     const char* previous = std::getenv("XDG_DATA_HOME");
     const std::string kept = previous ? previous : "";
+    std::error_code ignored;
+    std::filesystem::remove_all(data, ignored);
     ::setenv("XDG_DATA_HOME", data.c_str(), 1);
     qv::QVIO::init_directories();
+    // The folder is new: reading the settings finds no file and takes a first start's values on
+    // the desktop (high star and cloud quality, medium particles, windowed).
     qv::Opts settings(nullptr, "Linux");
+    settings.load_options();
     settings.mapSize = qv::Opts::MAP_XLARGE;
     settings.set_theme(static_cast<int>(state.range(0)));
     const bool saved = settings.save_settings() == platform::OK;

@@ -108,6 +108,42 @@ TEST(AI_Skirmish, NoCargoPhaseBeforeFiveTurnRecordsWithoutAStation) {
   }
 }
 
+// Only a ship below its full strength is planned for repair: a Thananos and an Aurora (both worth
+// MPA) beside a station that holds MPA, each whole or hurt.
+TEST(AI_Skirmish, RepairsArePlannedForHurtShipsOnly) {
+  struct Case {
+    int thananos, aurora;  // strengths
+  };
+  for (const Case c : {Case{10, 10}, Case{10, 7}, Case{9, 10}, Case{6, 7}}) {
+    SCOPED_TRACE(testing::Message() << "Thananos " << c.thananos << ", Aurora " << c.aurora);
+    AiMatch m(32, 14, 2);
+    m.place(0, QV::UNIT_NIGHTHAWK, 30, 12);
+    qv::CommandStation& station = m.station(1, 6, 7);
+    station.set_mpa(6);
+    m.ai(1).ai_loadout().add_station_mpa(6);
+    qv::Unit& thananos = m.place(1, QV::UNIT_THANANOS, 9, 6);
+    qv::Unit& aurora = m.place(1, QV::UNIT_AURORA, 9, 9);
+    thananos.set_strength(c.thananos);
+    aurora.set_strength(c.aurora);
+    Planner p(m);
+    ASSERT_TRUE(p.planner.mpa_worth(thananos));
+    ASSERT_TRUE(p.planner.mpa_worth(aurora));
+    p.pass();
+    // Each repair made is taken by its ship and sends it to the station (a repair that found no
+    // source would still name the ship it was made for).
+    std::vector<const qv::Unit*> planned;
+    for (const auto& repair : p.made<qv::AI_Task_Repair>()) {
+      planned.push_back(repair->unit.get() ? repair->unit.get() : repair->objectiveUnit.get());
+      EXPECT_TRUE(repair->is_assigned());
+      EXPECT_EQ(repair->objectiveUnit.get(), &station);
+    }
+    std::vector<const qv::Unit*> hurt;
+    if (c.thananos < 10) hurt.push_back(&thananos);
+    if (c.aurora < 10) hurt.push_back(&aurora);
+    EXPECT_EQ(planned, hurt);
+  }
+}
+
 TEST(AI_Skirmish, ExplorationValues) {
   AiMatch m(40, 12, 2);
   m.place(1, QV::UNIT_NIGHTHAWK, 38, 10);

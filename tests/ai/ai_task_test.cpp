@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ai/ai_fixture.h"
 #include "game/ai/ai_task.h"
 #include "game/foundation/opts.h"
 #include "game/match/qv_math.h"
+#include "game/match/combat.h"
 
 using qv::QV;
 using aitest::AiMatch;
@@ -34,6 +37,50 @@ TEST(AI_Task_PossibleAssignment, AttackScoresOfAShipAndOfAStation) {
   qv::Unit& station = m.place(1, QV::UNIT_COMMAND_STATION, 10, 3);
   auto onAurora = std::make_shared<qv::AI_Task_AttackShip>(ai, qv::UnitRef(&aurora), aurora.get_tile());
   EXPECT_DOUBLE_EQ(qv::AI_Task_PossibleAssignment(onAurora, &station).score, 4.0 + 1.0 + 4.0 / 2.0);
+}
+
+// A strike that destroys its target scores as a kill: a ship then gets no answer, so its
+// counter-attack is not taken off, and a station in reach scores 1000. That holds for a strike that
+// leaves exactly nothing as for one that would deal more; one point short is a mere hit.
+TEST(AI_Task_PossibleAssignment, AStrikeThatLeavesNothingScoresAsAKill) {
+  struct Case {
+    const char* what;
+    int attacker, target;
+    int targetStrength;
+    int column;  // of the target, in the attacker's row
+    bool inReach;
+    double m;  // the harm part of the score
+  };
+  const Case cases[] = {
+      // A Nighthawk strikes a Nighthawk for 5 at full strength; the answer is 5 x what is left.
+      {"strike of 5 on 6: a hit, answered with 3", QV::UNIT_NIGHTHAWK, QV::UNIT_NIGHTHAWK, 6, 7, true, (5.0 - 3.0) / 5.0},
+      {"strike of 5 on 5: a kill", QV::UNIT_NIGHTHAWK, QV::UNIT_NIGHTHAWK, 5, 7, true, 5.0 / 5.0},
+      {"strike of 5 held to the 4 left: a kill", QV::UNIT_NIGHTHAWK, QV::UNIT_NIGHTHAWK, 4, 7, true, 4.0 / 5.0},
+      // A Thananos strikes a station for 2, never answered.
+      {"station with 3 left, in reach", QV::UNIT_THANANOS, QV::UNIT_COMMAND_STATION, 3, 10, true, 2.0 / 5.0},
+      {"station with 2 left, in reach", QV::UNIT_THANANOS, QV::UNIT_COMMAND_STATION, 2, 10, true, 1000.0},
+      {"station with 2 left, out of reach", QV::UNIT_THANANOS, QV::UNIT_COMMAND_STATION, 2, 16, false, 2.0 / 5.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AiMatch m(24, 12, 2);
+    qv::Player_AI& ai = m.ai(1);
+    qv::Unit& attacker = m.place(1, c.attacker, 6, 6);
+    qv::Unit& target = m.place(0, c.target, c.column, 6);
+    target.set_strength(c.targetStrength);
+    std::shared_ptr<qv::AI_Task_AttackShip> task;
+    const auto range = attacker.get_attack_range();
+    ASSERT_EQ(std::find(range.begin(), range.end(), target.get_tile()) != range.end(), c.inReach);
+    if (target.is_command_station()) {
+      task = std::make_shared<qv::AI_Task_AttackStation>(ai, qv::UnitRef(&target), target.get_tile());
+    } else {
+      task = std::make_shared<qv::AI_Task_AttackShip>(ai, qv::UnitRef(&target), target.get_tile());
+      ASSERT_EQ(qv::Combat::calc_attack_amount(attacker, target, true), std::min(5, c.targetStrength));
+    }
+    const double base = qv::AI_Task_PossibleAssignment::MIN_PRIORITY - task->priority;
+    const double d = qv::AI_Task_PossibleAssignment::distance(target.get_tile(), attacker.get_tile());
+    EXPECT_NEAR(qv::AI_Task_PossibleAssignment(task, &attacker).score, (base + task->priorityMod + c.m) / d, 1e-12);
+  }
 }
 
 TEST(AI_Task_AttackShip, CopiesAreJudgedAgainstWhatTheFirstAttackerLeaves) {
@@ -168,6 +215,49 @@ TEST(AI_Task_AttackShip, HardMovesToBetterCoverBeforeFiring) {
       EXPECT_EQ(b.thananos->get_tile(), &b.m.tile(6, 6));
       EXPECT_TRUE(b.thananos->is_animating());  // firing
     }
+  }
+}
+
+// A Thananos in an asteroid field inside a dust cloud sees four steps but fires five. Its move spent
+// and its own target out of reach, it fires at what its faction sees in reach: never at an enemy
+// hidden in the field, however much better a target that would be (a cargo ship takes 10, the
+// Nighthawk on the field's cover 3).
+TEST(AI_Task_AttackShip, SpentShipFiresOnlyAtTargetsOfOpportunityItsFactionSees) {
+  for (const bool seenTargetToo : {true, false}) {
+    SCOPED_TRACE(seenTargetToo ? "a seen and a hidden target in reach" : "only a hidden target in reach");
+    AiMatch m(24, 12, 2, [](int, int) { return qvtest::TileTerrain{0, false, true}; });
+    qv::Player_AI& ai = m.ai(1);
+    ai.mai = std::make_shared<qv::MAI>();
+    qv::Unit& thananos = m.place(1, QV::UNIT_THANANOS, 4, 6);
+    qv::Unit& hidden = m.place(0, QV::UNIT_CARGOSHIP, 9, 6);
+    qv::Unit* seen = seenTargetToo ? &m.place(0, QV::UNIT_NIGHTHAWK, 7, 6) : nullptr;
+    qv::Unit& far = m.place(0, QV::UNIT_NIGHTHAWK, 20, 6);
+    const auto reach = qv::Math::get_attack_tiles(thananos.get_tile(), thananos.attackRange, thananos.minAttackRange);
+    ASSERT_NE(std::find(reach.begin(), reach.end(), hidden.get_tile()), reach.end());
+    ASSERT_FALSE(hidden.get_tile()->is_visible(1));
+    if (seen) {
+      ASSERT_NE(std::find(reach.begin(), reach.end(), seen->get_tile()), reach.end());
+      ASSERT_TRUE(seen->get_tile()->is_visible(1));
+    }
+    auto task = std::make_shared<qv::AI_Task_AttackShip>(ai, qv::UnitRef(&far), far.get_tile());
+    task->unit = &thananos;
+    thananos.set_moves(0);
+    ai.tasksFinished = false;
+    // Either struck unit may be destroyed: followed through handles.
+    const platform::Weak<qv::Unit> hiddenLeft(&hidden);
+    const platform::Weak<qv::Unit> seenLeft(seen);
+    task->exec();
+    ASSERT_TRUE(m.run_until([&] { return !thananos.is_animating() && (!seenLeft.get() || !seenLeft->is_animating()); }, 3000));
+    ASSERT_TRUE(hiddenLeft.get()) << "the hidden cargo ship was destroyed";
+    EXPECT_EQ(hiddenLeft->get_strength(), hiddenLeft->maxStrength);
+    if (seen) {
+      ASSERT_TRUE(seenLeft.get());
+      EXPECT_LT(seenLeft->get_strength(), seenLeft->maxStrength);
+      EXPECT_EQ(thananos.get_attacks(), 0);
+    } else {
+      EXPECT_EQ(thananos.get_attacks(), 1);
+    }
+    EXPECT_TRUE(ai.tasksFinished);  // the chain went on either way
   }
 }
 

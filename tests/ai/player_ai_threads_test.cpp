@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ai/ai_fixture.h"
 #include "game/match/unit_table.h"
 
@@ -39,6 +41,24 @@ TEST(Player_AI_Threads, LeavingPollsWithoutBlockingUntilThePlannerHasStopped) {
     m.step(frames);
     ASSERT_TRUE(m.run_until([&] { return m.game->finish_threads(); }, 10000)) << frames << " frames";
     EXPECT_FALSE(m.ai(1).ai_thread.joinable());
+  }
+}
+
+// The match root is freed in the middle of a computer turn, its workers not stopped first (a
+// change of scene that frees the match at a frame's end): the root stops the planner and the
+// territory worker itself before it frees any faction (the planner reads the others' units) or the
+// board.
+TEST(Player_AI_Threads, MatchRootFreedInTheMiddleOfATurnStopsItsWorkers) {
+  for (int frames : {0, 1, 3, 10, 40}) {
+    SCOPED_TRACE(testing::Message() << frames << " frames");
+    AiMatch m(32, 16, 3);
+    populate(m);
+    m.begin_turn(1);
+    m.step(frames);
+    const platform::Weak<qv::Game> root(m.game);
+    m.game->queue_free();
+    m.step();
+    EXPECT_FALSE(root.is_valid());
   }
 }
 
@@ -156,6 +176,43 @@ TEST(Player_AI, DefendsItsStationAgainstANearbyEnemy) {
   // The station fired on it (a Nighthawk cannot strike back at a station).
   EXPECT_LT(enemy.get_strength(), enemy.maxStrength);
   EXPECT_EQ(s.get_strength(), s.maxStrength);
+}
+
+// A faction without a station: only the cargo-ship batch at the end of its turn heals. Its cargo
+// ship (2 MPA) flies to a hurt Thananos and heals it whole; a Thananos at full strength leaves the
+// cargo ship where it is. The board is mapped and seen but for the far enemy's tile, so that the
+// Thananos has nothing to do and stays where it stands.
+TEST(Player_AI, LastCargoBatchHealsHurtShipsAndLeavesWholeOnesAlone) {
+  for (const int strength : {6, 10}) {
+    SCOPED_TRACE(testing::Message() << "Thananos at " << strength);
+    AiMatch m(24, 12, 2);
+    qv::Unit& enemy = m.place(0, QV::UNIT_NIGHTHAWK, 22, 10);
+    qv::Unit& thananos = m.place(1, QV::UNIT_THANANOS, 10, 6);
+    thananos.set_strength(strength);
+    qv::Unit& cargo = m.place(1, QV::UNIT_CARGOSHIP, 4, 6);
+    cargo.set_mpa(2);
+    m.ai(1).ai_loadout().add_unit_type(QV::UNIT_MPA, 2);
+    for (const auto& t : m.game->get_arena()->get_arena()) {
+      t->set_mapped(1, true);
+      t->set_unit_vis(1, t.get() == enemy.get_tile() ? 0 : 1);
+    }
+    qv::QVTile* thananosTile = thananos.get_tile();
+    qv::QVTile* cargoTile = cargo.get_tile();
+    m.begin_turn(1);
+    ASSERT_TRUE(m.finish_turn_of(1));
+    EXPECT_EQ(thananos.get_tile(), thananosTile);
+    EXPECT_EQ(thananos.get_strength(), thananos.maxStrength);
+    if (strength < thananos.maxStrength) {
+      const auto around = thananosTile->get_surrounding();
+      EXPECT_NE(std::find(around.begin(), around.end(), cargo.get_tile()), around.end());
+      EXPECT_EQ(cargo.get_mpa(), 0);
+      EXPECT_EQ(m.ai(1).ai_loadout().types[QV::UNIT_MPA], 0);
+    } else {
+      EXPECT_EQ(cargo.get_tile(), cargoTile);
+      EXPECT_EQ(cargo.get_mpa(), 2);
+      EXPECT_EQ(cargo.get_moves(), 1);
+    }
+  }
 }
 
 // A Gaumond of faction 1 explores toward an enemy it has not seen: the move that reveals it makes

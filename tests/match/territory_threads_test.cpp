@@ -201,9 +201,11 @@ TEST(TerritoryWorkerTest, ShutDownPollCancelsWaitingRecordsAndJoins) {
 
 // The match is left while the worker is held at work on the first of three records: the worker is
 // let go only once the shut-down has cancelled the records still waiting; it finishes the one it
-// had and never starts the others.
+// had and never starts the others. Rounds 0 to 3 shut the match down before it is freed; in rounds
+// 4 and 5 the match root is freed with its worker busy (at the end of a frame, as a change of scene
+// frees it, or at once) and must stop the worker itself before its board goes.
 TEST(TerritoryWorkerTest, MatchLeftWhileTheWorkerIsBusy) {
-  for (int round = 0; round < 4; ++round) {
+  for (int round = 0; round < 6; ++round) {
     SCOPED_TRACE(round);
     auto match = std::make_unique<MatchFixture>(64, 64, 2);
     Tiles all;
@@ -237,7 +239,14 @@ TEST(TerritoryWorkerTest, MatchLeftWhileTheWorkerIsBusy) {
     if (round % 2 == 0) {
       EXPECT_FALSE(match->game->finish_threads());
     }
-    match.reset();  // the worker is cancelled and joined before the board goes
+    if (round == 4) {
+      match->game->queue_free();
+      match->step();
+    } else if (round == 5) {
+      match->tree.get_root()->remove_child(match->game).reset();
+    }
+    EXPECT_EQ(match->tree.get_root()->get_node("Game") == nullptr, round >= 4);
+    match.reset();  // rounds 0 to 3: the fixture's shut-down cancels and joins the worker first
     EXPECT_FALSE(gate.gave_up());
     EXPECT_EQ(started.load(), 1);
     {

@@ -81,6 +81,51 @@ TEST(UnseenPlayTest, MoveOutOfSightEndsInItsFrameAndShowsNothing) {
   (void)watcher;
 }
 
+// A local ship's view on a board of 24 x 12, and two neighbouring tiles just outside its sight,
+// each next to a tile it sees: the fog's blurred edge shows them and what happens there is heard.
+struct EdgeOfSight {
+  explicit EdgeOfSight(int players) : match(24, 12, players), hooks(counting(match)) {
+    match.place(0, QV::UNIT_CARGOSHIP, 4, 6);
+    const auto just_outside = [](const qv::QVTile* t) { return !t->is_visible(0) && qv::Math::is_near_visible(t, 0); };
+    for (const auto& t : match.game->get_arena()->get_arena()) {
+      if (from || !just_outside(t.get())) continue;
+      for (qv::QVTile* n : t->get_surrounding())
+        if (!from && just_outside(n)) {
+          from = t.get();
+          to = n;
+        }
+    }
+  }
+  MatchFixture match;
+  CountingHooks& hooks;
+  qv::QVTile* from = nullptr;
+  qv::QVTile* to = nullptr;
+};
+
+// A move and an exchange of fire on tiles just outside the local player's sight keep their speed,
+// their engines and their weapons.
+TEST(UnseenPlayTest, JustOutsideSightPlaysAtItsSpeed) {
+  {
+    EdgeOfSight edge(2);
+    ASSERT_TRUE(edge.from && edge.to);
+    qv::Unit& ship = edge.match.place(1, QV::UNIT_NIGHTHAWK, edge.from->x, edge.from->y);
+    ship.move_along_path({edge.from, edge.to});
+    EXPECT_GT(frames_until_still(edge.match, ship), 10);
+    EXPECT_EQ(ship.get_tile(), edge.to);
+    EXPECT_EQ(edge.hooks.engines, 1);
+  }
+  {
+    EdgeOfSight edge(3);
+    ASSERT_TRUE(edge.from && edge.to);
+    qv::Unit& attacker = edge.match.place(1, QV::UNIT_NIGHTHAWK, edge.from->x, edge.from->y);
+    qv::Unit& defender = edge.match.place(2, QV::UNIT_NIGHTHAWK, edge.to->x, edge.to->y);
+    attacker.attack_tile(*edge.to);
+    EXPECT_GT(frames_until_still(edge.match, attacker), 3);
+    EXPECT_GT(edge.hooks.weapons, 0);
+    EXPECT_LT(defender.get_strength(), defender.maxStrength);
+  }
+}
+
 TEST(UnseenPlayTest, OnlyTheLocalPlayersViewCounts) {
   struct Case {
     const char* what;

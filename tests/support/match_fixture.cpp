@@ -24,7 +24,10 @@ MatchFixture::MatchFixture(int width, int height, int players, unsigned seed, co
   game->game_loaded();
 }
 
-MatchFixture::~MatchFixture() { game->finish_threads_and_block(); }
+// A test may have freed the match root already (it stops its workers itself then).
+MatchFixture::~MatchFixture() {
+  if (tree.get_root()->get_node("Game") == game) game->finish_threads_and_block();
+}
 
 qv::Unit& MatchFixture::place(int playerNum, int type, int x, int y) {
   std::unique_ptr<qv::Unit> unit = qv::make_unit(type, game);

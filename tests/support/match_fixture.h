@@ -14,7 +14,8 @@ namespace qvtest {
 
 // A match built by hand for tests: a board, factions 0 .. players - 1 (0 local, the others plain
 // computer factions without a planner, unless `makePlayer` makes them) and units placed on chosen
-// tiles, in a scene tree stepped frame by frame with a fixed delta.
+// tiles, in a scene tree stepped frame by frame with a fixed delta. Its end stops the match's
+// workers before the tree frees the match, unless the test has freed the match root itself.
 class MatchFixture {
  public:
   static constexpr double DELTA = 1.0 / 60.0;
