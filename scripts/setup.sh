@@ -10,7 +10,7 @@ packages=(
   xvfb xauth xdotool
   # clang with libFuzzer's runtime, for the fuzz targets in fuzz/
   clang libclang-rt-dev
-  # oggenc, for resources/sounds/make_music.py, which makes the placeholder music tracks
+  # oggenc, for resources/sounds/make_music.py, which makes the music tracks
   vorbis-tools
 )
 

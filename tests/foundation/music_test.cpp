@@ -46,22 +46,32 @@ struct MusicTree {
   int voices() const { return server.get_voice_count(); }
 };
 
-TEST(Music, TrackTableHasFifteenPlayableRowsInThreeFolders) {
+TEST(Music, TrackTableHasFifteenPlayableRowsInThreeFoldersOfTwoToFourMinutes) {
+  // Each length is read from the file's own last page, as the game reads it.
+  const auto lasts_two_to_four_minutes = [](const std::string& path) {
+    platform::Error error = platform::OK;
+    const auto stream = platform::OggStream::open(Music::track_file(path), &error);
+    if (!stream) return ::testing::AssertionFailure() << path << " does not open (error " << error << ")";
+    const double length = stream->get_length();
+    if (length < 120.0 || length > 240.0) return ::testing::AssertionFailure() << path << " lasts " << length << " s";
+    return ::testing::AssertionSuccess();
+  };
   const auto& rows = Music::TRACKS();
   ASSERT_EQ(rows.size(), 15u);
   std::map<std::string, int> perFolder;
+  std::set<std::string> titles;
   for (const auto& [path, title] : rows) {
     const std::filesystem::path p(path);
     ++perFolder[p.parent_path().string()];
-    EXPECT_NE(title.find(" - "), std::string::npos) << title;
-    platform::Error error = platform::OK;
-    EXPECT_NE(platform::OggStream::open(Music::track_file(path), &error), nullptr) << path;
+    // The title shown is the folder's artist and the file's name.
+    EXPECT_EQ(title, p.parent_path().filename().string() + " - " + p.stem().string());
+    EXPECT_TRUE(titles.insert(title).second) << title;
+    EXPECT_TRUE(lasts_two_to_four_minutes(path));
   }
   std::multiset<int> sizes;
   for (const auto& [folder, n] : perFolder) sizes.insert(n);
   EXPECT_EQ(sizes, (std::multiset<int>{2, 6, 7}));
-  for (const char* menu : {Music::TRACK_MAINMENU, Music::TRACK_INGAMEMENU})
-    EXPECT_NE(platform::OggStream::open(Music::track_file(menu)), nullptr) << menu;
+  for (const char* menu : {Music::TRACK_MAINMENU, Music::TRACK_INGAMEMENU}) EXPECT_TRUE(lasts_two_to_four_minutes(menu));
 }
 
 TEST(Music, CrossFadesFromTheMainMenuToAGameTrackAndResumesTheMenuWhereItWasLeft) {

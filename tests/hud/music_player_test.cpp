@@ -136,6 +136,41 @@ TEST_F(MusicPlayerTest, FollowsGameTrackChangesAndShowsTheTimePlayed) {
   EXPECT_GE(p, 1.9);
 }
 
+TEST_F(MusicPlayerTest, AWholeTrackKeepsItsTitleCountsItsMinutesAndTheNextOneStartsAtZero) {
+  const std::string first = music->gameTrack;
+  const std::string title = panel->trackName;
+  ASSERT_EQ(title, Music::track_title(first));
+  const double length = music->player->get_stream()->get_length();
+  ASSERT_GT(length, 120.0);
+  // Half a second a frame, over the whole track: the title stays and the time shown is always the
+  // player's, in minutes and seconds.
+  std::string shown = "00:00";
+  double played = 0.0;
+  while (music->gameTrack == first) {
+    audio.update(0.5);
+    step(0.5);
+    played += 0.5;
+    ASSERT_LT(played, length + 5.0) << "the track ends";
+    if (music->gameTrack != first) break;
+    ASSERT_EQ(panel->trackName, title) << played;
+    const double p = music->player->get_playback_position();
+    char expected[8];
+    std::snprintf(expected, sizeof expected, "%02d:%02d", static_cast<int>(p / 60.0), static_cast<int>(p) % 60);
+    ASSERT_EQ(panel->position->get_text(), expected) << played;
+    ASSERT_GE(panel->position->get_text(), shown) << "the time never runs back within a track";
+    shown = panel->position->get_text();
+  }
+  EXPECT_GE(shown, "02:00");
+  EXPECT_GE(played, length);
+  // The next track: its own title from its start, the time from zero.
+  EXPECT_EQ(panel->trackName, Music::track_title(music->gameTrack));
+  EXPECT_NE(panel->trackName, title);
+  EXPECT_EQ(panel->trackNameOffset, 0);
+  step(0.5);
+  EXPECT_EQ(panel->position->get_text(), "00:00");
+  EXPECT_EQ(music->prevTracks.back(), first);
+}
+
 TEST_F(MusicPlayerTest, ButtonsDriveTheGameMusicAndThePlayIndicator) {
   open_fully();
   // Pause keeps the time shown; Stop shows 00:00 at once.

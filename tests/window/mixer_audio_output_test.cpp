@@ -6,10 +6,12 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "platform/core/scene_tree.h"
 #include "platform/io/translation.h"
 #include "platform/sdl/mixer_audio_server.h"
+#include "platform/sdl/mixer_voice.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -179,7 +182,8 @@ TEST(MixerAudioOutput, MusicStreamsLoopSeekReportTheirPositionAndFinish) {
   const auto track = platform::OggStream::open(platform::resource_dir() / "sounds/music/MainMenu.ogg", &error);
   ASSERT_NE(track, nullptr);
   EXPECT_EQ(error, platform::OK);
-  EXPECT_NEAR(track->get_length(), 6.0, 0.01);
+  const double length = track->get_length();
+  ASSERT_GT(length, 60.0);
 
   DiskAudio disk;
   MixerAudioServer& server = disk.server();
@@ -192,20 +196,20 @@ TEST(MixerAudioOutput, MusicStreamsLoopSeekReportTheirPositionAndFinish) {
   ASSERT_TRUE(disk.wait_until([&] { return server.get_position(looping) > 1.0; }));
   // Paused, so that the device does not move it on before it is read.
   server.set_paused(looping, true);
-  server.seek(looping, 4.0);
-  EXPECT_NEAR(server.get_position(looping), 4.0, 1e-6);
+  server.seek(looping, length - 2.0);
+  EXPECT_NEAR(server.get_position(looping), length - 2.0, 1e-6);
   server.set_paused(looping, false);
-  ASSERT_TRUE(disk.wait_until([&] { return server.get_position(looping) > 5.5; }));
+  ASSERT_TRUE(disk.wait_until([&] { return server.get_position(looping) > length - 0.5; }));
   // Past the end it starts over and goes on.
   ASSERT_TRUE(disk.wait_until([&] { return server.get_position(looping) < 1.0; }));
   EXPECT_TRUE(server.is_playing(looping));
   server.stop(looping);
 
   start.loop = false;
-  start.from = 5.0;
+  start.from = length - 1.0;
   const platform::VoiceId once = server.play(track, start, [&] { ++finishedCount; });
   ASSERT_NE(once, 0u);
-  EXPECT_GE(server.get_position(once), 5.0 - 1e-9);  // the device may have played on a little
+  EXPECT_GE(server.get_position(once), length - 1.0 - 1e-9);  // the device may have played on a little
   ASSERT_TRUE(disk.wait_until([&] { return finishedCount > 0; }));
   disk.wait_until([&] { return true; });
   EXPECT_EQ(finishedCount, 1);  // stopping the looping voice reported nothing
@@ -213,6 +217,54 @@ TEST(MixerAudioOutput, MusicStreamsLoopSeekReportTheirPositionAndFinish) {
   const Output out = disk.close();
   EXPECT_GT(Output::peak(out.left), 8000);
   EXPECT_GT(Output::peak(out.right), 8000);
+}
+
+// The music as the mixer decodes it: as long as each file's header says (the player's time and
+// the end of a track follow the header), and the looping menu tracks meet at a quiet seam, so
+// that their loop never clicks.
+TEST(MixerAudioOutput, MusicFilesDecodeToTheirHeaderLengthAndTheMenuLoopsMeetQuietly) {
+  struct Track {
+    const char* file;
+    bool loops;
+  };
+  for (const Track t : {Track{"MainMenu.ogg", true}, Track{"InGameMenu.ogg", true},
+                        Track{"Game/Halden Voss/Tharsis Drift.ogg", false}}) {
+    SCOPED_TRACE(t.file);
+    const auto stream = platform::OggStream::open(platform::resource_dir() / "sounds/music" / t.file);
+    ASSERT_NE(stream, nullptr);
+    const std::unique_ptr<platform::sdl::PcmSource> source = platform::sdl::PcmSource::open(stream);
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->rate(), stream->get_mix_rate());
+    const int channels = source->channels();
+    const auto edge = static_cast<int>(0.005 * source->rate());
+    // The peak of the next `frames` frames, and how many there were.
+    std::vector<float> block(static_cast<std::size_t>(edge * channels));
+    const auto read_peak = [&](int frames, int& got) {
+      float peak = 0.0f;
+      got = 0;
+      while (got < frames) {
+        const int n = source->read(block.data(), std::min(edge, frames - got));
+        if (n <= 0) break;
+        for (int i = 0; i < n * channels; ++i) peak = std::max(peak, std::abs(block[static_cast<std::size_t>(i)]));
+        got += n;
+      }
+      return peak;
+    };
+    int got = 0;
+    const float start = read_peak(edge, got);
+    ASSERT_TRUE(source->seek(stream->get_frame_count() - source->rate()));
+    const float end = read_peak(2 * source->rate(), got);
+    EXPECT_EQ(got, source->rate()) << "the last second, and nothing after it";
+    if (t.loops) {
+      ASSERT_TRUE(source->seek(stream->get_frame_count() - edge));
+      EXPECT_LT(read_peak(edge, got), 0.01f) << "the loop's last 5 ms";
+      EXPECT_LT(start, 0.01f) << "the loop's first 5 ms";
+    } else {
+      EXPECT_LT(end, 0.05f) << "a track that ends dies away";
+    }
+    ASSERT_TRUE(source->seek(stream->get_frame_count() / 2));
+    EXPECT_GT(read_peak(source->rate(), got), 0.05f) << "music in the middle";
+  }
 }
 
 TEST(MixerAudioOutput, APausedVoiceIsSilentAndKeepsItsPlace) {

@@ -164,28 +164,55 @@ std::shared_ptr<AudioSample> AudioSample::load_wav(const std::filesystem::path& 
 // --- OggStream ---
 
 std::shared_ptr<OggStream> OggStream::open(const std::filesystem::path& path, Error* error) {
-  std::vector<std::uint8_t> bytes;
-  if (const Error e = read_file(path, bytes); e != OK) {
-    set_error(error, e);
+  // Only the first page and the end of the file are read, however long the track: the first page
+  // holds the identification header, the last page the length. An Ogg page is at most 65307 bytes.
+  constexpr std::size_t PAGE_HEADER = 27;
+  constexpr std::size_t LONGEST_PAGE = PAGE_HEADER + 255 + 255 * 255;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    set_error(error, ERR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    set_error(error, ERR_FILE_CANT_OPEN);
+    return nullptr;
+  }
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    set_error(error, ERR_FILE_CANT_READ);
+    return nullptr;
+  }
+  const auto read_at = [&in](std::uintmax_t from, std::size_t count, std::vector<std::uint8_t>& bytes) {
+    bytes.resize(count);
+    in.seekg(static_cast<std::streamoff>(from));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
+    return in.gcount() == static_cast<std::streamsize>(count);
+  };
+  std::vector<std::uint8_t> head;
+  std::vector<std::uint8_t> tail;
+  const std::size_t tailSize = static_cast<std::size_t>(std::min<std::uintmax_t>(size, LONGEST_PAGE));
+  if (!read_at(0, static_cast<std::size_t>(std::min<std::uintmax_t>(size, 512)), head) ||
+      !read_at(size - tailSize, tailSize, tail)) {
+    set_error(error, ERR_FILE_CANT_READ);
     return nullptr;
   }
   set_error(error, ERR_FILE_CORRUPT);
   // The first page holds the identification header: packet type 1, "vorbis", version, channels, rate.
-  constexpr std::size_t PAGE_HEADER = 27;
-  if (bytes.size() < PAGE_HEADER || std::memcmp(bytes.data(), "OggS", 4) != 0) return nullptr;
-  const std::size_t segments = bytes[26];
+  if (head.size() < PAGE_HEADER || std::memcmp(head.data(), "OggS", 4) != 0) return nullptr;
+  const std::size_t segments = head[26];
   const std::size_t packet = PAGE_HEADER + segments;
-  if (bytes.size() < packet + 16 || bytes[packet] != 1 || std::memcmp(bytes.data() + packet + 1, "vorbis", 6) != 0)
+  if (head.size() < packet + 16 || head[packet] != 1 || std::memcmp(head.data() + packet + 1, "vorbis", 6) != 0)
     return nullptr;
-  const int channels = bytes[packet + 11];
-  const std::uint32_t rate = read_u32(bytes.data() + packet + 12);
+  const int channels = head[packet + 11];
+  const std::uint32_t rate = read_u32(head.data() + packet + 12);
   if (channels < 1 || channels > 8 || rate == 0 || rate > 384000) return nullptr;
   // The length is the granule position (frames decoded so far) of the last page that has one. The
   // header pages have 0: a file without a page of sound is damaged.
   std::int64_t frames = 0;
-  for (std::size_t at = bytes.size() - PAGE_HEADER + 1; at-- > 0 && frames <= 0;) {
-    if (std::memcmp(bytes.data() + at, "OggS", 4) != 0 || bytes[at + 4] != 0) continue;
-    frames = static_cast<std::int64_t>(read_u64(bytes.data() + at + 6));  // -1: no packet ends on the page
+  for (std::size_t at = tail.size() >= PAGE_HEADER ? tail.size() - PAGE_HEADER + 1 : 0; at-- > 0 && frames <= 0;) {
+    if (std::memcmp(tail.data() + at, "OggS", 4) != 0 || tail[at + 4] != 0) continue;
+    frames = static_cast<std::int64_t>(read_u64(tail.data() + at + 6));  // -1: no packet ends on the page
   }
   if (frames <= 0) return nullptr;
   set_error(error, OK);

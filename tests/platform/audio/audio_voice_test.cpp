@@ -230,9 +230,11 @@ TEST(AudioStreams, OggFilesOpenWithRateChannelsAndLengthOrFailClearly) {
     const auto track = platform::OggStream::open(music / name, &error);
     ASSERT_NE(track, nullptr) << name;
     EXPECT_EQ(error, platform::OK);
-    EXPECT_EQ(track->get_mix_rate(), 44100);
+    // Made at 22050 frames a second, two ears, two to four minutes (resources/sounds/make_music.py).
+    EXPECT_EQ(track->get_mix_rate(), 22050);
     EXPECT_EQ(track->get_channels(), 2);
-    EXPECT_NEAR(track->get_length(), 6.0, 0.01);
+    EXPECT_GE(track->get_length(), 120.0);
+    EXPECT_LE(track->get_length(), 240.0);
   }
 
   qvtest::TempDir dir;
@@ -253,6 +255,15 @@ TEST(AudioStreams, OggFilesOpenWithRateChannelsAndLengthOrFailClearly) {
     EXPECT_EQ(platform::OggStream::open(write(name, bytes), &error), nullptr) << name;
     EXPECT_EQ(error, platform::ERR_FILE_CORRUPT) << name;
   }
+  // The length comes from the last whole page, however far into a long file it lies: a track cut
+  // off at half its bytes lasts about half as long.
+  const auto whole = platform::OggStream::open(music / "MainMenu.ogg");
+  ASSERT_NE(whole, nullptr);
+  const auto half = platform::OggStream::open(write("half.ogg", std::vector<char>(good.begin(), good.begin() + good.size() / 2)), &error);
+  ASSERT_NE(half, nullptr);
+  EXPECT_EQ(error, platform::OK);
+  EXPECT_GT(half->get_length(), 0.35 * whole->get_length());
+  EXPECT_LT(half->get_length(), 0.65 * whole->get_length());
 }
 
 TEST(AudioStreams, SynthesisedSoundsAreNormalisedAndEndOnSilence) {
