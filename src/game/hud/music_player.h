@@ -85,7 +85,7 @@ class MusicPlayer : public platform::PanelContainer, public MusicPlayerPanel, pu
   void _on_anim_finished(ControlTransition* transition);
   void change_theme(int oldTheme, int newTheme) override;
   // Lets go of Music and of the transitions before the match is freed.
-  void cleanup();
+  void cleanup() override;
 
   // The control the panel stands in (the HUD's panel); it goes back there after a transition.
   void set_area(platform::Control* area) { area_ = platform::Weak<platform::Control>(area); }
