@@ -17,6 +17,7 @@
 #include "game/ui/styles.h"
 #include "hud/hud_fixture.h"
 #include "support/data_home.h"
+#include "support/message_boxes.h"
 
 namespace {
 
@@ -57,15 +58,7 @@ class GameMenuTest : public qvtest::DataHomeTest {
     m.settle_ui();
     return menu_of(m);
   }
-  std::vector<qv::MessageDialog*> boxes(const InGameMenu& menu) const {
-    std::vector<qv::MessageDialog*> out;
-    for (platform::Node* child : menu.dialogs->get_children()) {
-      auto* d = dynamic_cast<qv::MessageDialog*>(child);
-      if (!d) d = child->find_node_as<qv::MessageDialog>("MessageDialog");
-      if (d && !d->is_closing()) out.push_back(d);
-    }
-    return out;
-  }
+  std::vector<qv::MessageDialog*> boxes(const InGameMenu& menu) const { return qvtest::message_boxes_up(*menu.dialogs); }
 
   qv::Opts settings{nullptr, "Linux"};
 };

@@ -17,6 +17,7 @@
 #include "game/ui/styles.h"
 #include "hud/hud_fixture.h"
 #include "support/data_home.h"
+#include "support/message_boxes.h"
 
 namespace {
 
@@ -68,15 +69,7 @@ class LoadSaveMenuTest : public qvtest::DataHomeTest {
     return window;
   }
   void write(const std::string& name) { ASSERT_EQ(saver.save_game(name), platform::OK); }
-  std::vector<qv::MessageDialog*> boxes() const {
-    std::vector<qv::MessageDialog*> out;
-    for (platform::Node* child : host->dialogs->get_children()) {
-      auto* d = dynamic_cast<qv::MessageDialog*>(child);
-      if (!d) d = child->find_node_as<qv::MessageDialog>("MessageDialog");
-      if (d && !d->is_closing()) out.push_back(d);
-    }
-    return out;
-  }
+  std::vector<qv::MessageDialog*> boxes() const { return qvtest::message_boxes_up(*host->dialogs); }
   // Saves under the name `typed` and gives the message of the one box that refuses it (closed
   // again); empty when there was not exactly one box.
   std::string refusal(LoadSaveMenu& w, const std::string& typed) {

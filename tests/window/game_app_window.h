@@ -142,24 +142,19 @@ class GameAppWindow : public DataHomeTest {
   // Runs frames until the player can act in a match (it has loaded, the curtain has gone and the
   // side panel stands); false when `timeout` ran out first.
   bool wait_for_match(std::chrono::milliseconds timeout) {
-    return run_until(
-        [&] {
-          match_ = game().tree().get_root()->get_node_as<qv::Game>("Game");
-          hud_ = match_ ? match_->get_node_as<qv::HUD>("HUDLayer") : nullptr;
-          return hud_ != nullptr && match_->LOADED && hud_->infoView != nullptr && !hud_->is_disabled() &&
-                 hud_->curtainArea->get_child_count() == 0;
-        },
-        timeout);
+    return run_until([&] { return match_stands(true); }, timeout);
   }
   // Waits until a match loaded from a saved game has come up behind the curtain (the curtain gone).
   bool loaded_match_comes_up() {
-    return run_until(
-        [&] {
-          match_ = game().tree().get_root()->get_node_as<qv::Game>("Game");
-          hud_ = match_ ? match_->get_node_as<qv::HUD>("HUDLayer") : nullptr;
-          return hud_ != nullptr && match_->LOADED && hud_->infoView != nullptr && hud_->curtainArea->get_child_count() == 0;
-        },
-        std::chrono::seconds(60));
+    return run_until([&] { return match_stands(false); }, std::chrono::seconds(60));
+  }
+  // Whether the scene's match has loaded with its side panel and its curtain gone (with
+  // `interfaceOn`, its HUD taking input too); finds `match_` and `hud_`.
+  bool match_stands(bool interfaceOn) {
+    match_ = game().tree().get_root()->get_node_as<qv::Game>("Game");
+    hud_ = match_ ? match_->get_node_as<qv::HUD>("HUDLayer") : nullptr;
+    return hud_ != nullptr && match_->LOADED && hud_->infoView != nullptr && (!interfaceOn || !hud_->is_disabled()) &&
+           hud_->curtainArea->get_child_count() == 0;
   }
   // Opens the in-game menu with the side panel's button and waits until it has come in.
   qv::InGameMenu* open_ingame_menu() {

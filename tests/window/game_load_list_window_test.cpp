@@ -14,6 +14,7 @@
 #include "game_app_window.h"
 #include "platform/ui/label.h"
 #include "platform/ui/lists.h"
+#include "support/message_boxes.h"
 
 namespace {
 
@@ -33,15 +34,7 @@ class GameLoadList : public qvtest::GameAppWindow {
     click_at({list.position.x + list.size.x * 0.5f,
               list.position.y + 2.0f + w.list_files->item_height() * (static_cast<float>(index) + 0.5f)});
   }
-  std::vector<qv::MessageDialog*> boxes() const {
-    std::vector<qv::MessageDialog*> out;
-    for (platform::Node* child : menu_->dialogs->get_children()) {
-      auto* box = dynamic_cast<qv::MessageDialog*>(child);
-      if (!box) box = child->find_node_as<qv::MessageDialog>("MessageDialog");
-      if (box && !box->is_closing()) out.push_back(box);
-    }
-    return out;
-  }
+  std::vector<qv::MessageDialog*> boxes() const { return qvtest::message_boxes_up(*menu_->dialogs); }
 };
 
 TEST_F(GameLoadList, AFifoInTheSaveFolderIsLeftOutAndOneSwappedInAfterListingFailsAtOnce) {

@@ -180,10 +180,7 @@ void InGameMenu::close() {
 void InGameMenu::_sort_children() {
   const MainMenuLayout layout = lay_out_main_menu(get_size());
   if (buttons != nullptr) {
-    buttons->add_constant_override("separation", layout.separation);
-    for (platform::Node* child : buttons->get_children()) {
-      if (auto* button = dynamic_cast<platform::Control*>(child)) button->set_custom_minimum_size(layout.button);
-    }
+    size_button_column(*buttons, layout);
     if (auto* content = dynamic_cast<platform::Control*>(buttons->get_parent()))
       content->add_constant_override("separation", layout.compact ? 16.0f : 24.0f);
   }

@@ -65,10 +65,7 @@ void MainMenu::apply_layout(const MainMenuLayout& layout) {
     const int count = static_cast<int>(buttonColumn->get_child_count());
     buttonColumn->set_offsets(layout.buttons.x, layout.buttons.y, layout.buttons.x + layout.button.x,
                               layout.buttons.y + layout.column_height(count));
-    buttonColumn->add_constant_override("separation", layout.separation);
-    for (platform::Node* child : buttonColumn->get_children()) {
-      if (auto* button = dynamic_cast<platform::Control*>(child)) button->set_custom_minimum_size(layout.button);
-    }
+    size_button_column(*buttonColumn, layout);
   }
   if (version) {
     version->set_offsets(layout.versionFrom.x, layout.versionFrom.y, layout.versionTo.x, layout.versionTo.y);

@@ -59,6 +59,17 @@ constexpr glm::vec2 REGULAR_WINDOW_ROOM{640.0f, 410.0f};
 // Room kept under the regular column for the version.
 constexpr float REGULAR_BOTTOM_MARGIN = 40.0f;
 
+// The two forms of a window of a grid of options: `width` wide, or as wide as its content with
+// its rows closer together.
+void set_grid_window_forms(PanelContainer_Themeable& window, platform::Control& content, platform::Control& grid,
+                           float width) {
+  window.compactForm = [&window, &content, &grid, width](bool compact) {
+    window.set_custom_minimum_size({compact ? 0.0f : width, 0.0f});
+    content.add_constant_override("separation", compact ? 8.0f : 12.0f);
+    grid.add_constant_override("vseparation", compact ? 4.0f : 8.0f);
+  };
+}
+
 }  // namespace
 
 MainMenuLayout lay_out_main_menu(glm::vec2 screen) {
@@ -91,6 +102,13 @@ MainMenuLayout lay_out_main_menu(glm::vec2 screen) {
   out.versionTo = {out.buttons.x + out.button.x, screen.y - margin};
   out.versionLeft = true;
   return out;
+}
+
+void size_button_column(platform::Control& column, const MainMenuLayout& layout) {
+  column.add_constant_override("separation", layout.separation);
+  for (platform::Node* child : column.get_children()) {
+    if (auto* button = dynamic_cast<platform::Control*>(child)) button->set_custom_minimum_size(layout.button);
+  }
 }
 
 std::unique_ptr<ControlTrans_ColumnWipe> make_window_column_wipe() {
@@ -318,11 +336,7 @@ std::unique_ptr<NewGameMenu> make_new_game_menu() {
   for (platform::CheckBox* c : {w.allvis, w.nofog, w.alliedai, w.showtutorial}) {
     c->toggled.connect(w, [&w](bool) { w._click(); });
   }
-  w.compactForm = [&w, content, grid](bool compact) {
-    w.set_custom_minimum_size({compact ? 0.0f : 560.0f, 0.0f});
-    content->add_constant_override("separation", compact ? 8.0f : 12.0f);
-    grid->add_constant_override("vseparation", compact ? 4.0f : 8.0f);
-  };
+  set_grid_window_forms(w, *content, *grid, 560.0f);
   w.add_child(make_window_column_wipe());
   return window;
 }
@@ -391,11 +405,7 @@ std::unique_ptr<OptionsMenu> make_options_menu() {
     l->item_selected.connect(w, [&w](int) { w._click(); });
   }
   w.slider_sfx->value_changed.connect(w, [&w](double) { w._click(); });
-  w.compactForm = [&w, content, grid](bool compact) {
-    w.set_custom_minimum_size({compact ? 0.0f : 520.0f, 0.0f});
-    content->add_constant_override("separation", compact ? 8.0f : 12.0f);
-    grid->add_constant_override("vseparation", compact ? 4.0f : 8.0f);
-  };
+  set_grid_window_forms(w, *content, *grid, 520.0f);
   w.add_child(make_window_column_wipe());
   return window;
 }

@@ -62,6 +62,8 @@ struct MainMenuLayout {
   float column_height(int count) const { return static_cast<float>(count) * button.y + static_cast<float>(count - 1) * separation; }
 };
 MainMenuLayout lay_out_main_menu(glm::vec2 screen);
+// Gives the buttons of a menu's column the layout's size and spacing.
+void size_button_column(platform::Control& column, const MainMenuLayout& layout);
 
 // Registers the main menu (SceneLoader::SCENE_MAIN_MENU) and the windows it opens that exist.
 void register_menu_scenes(platform::SceneRegistry& scenes);

@@ -41,12 +41,18 @@ void put_tag(std::vector<std::uint8_t>& out, const char* tag) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
-// The bytes of a file, or an error code.
-Error read_file(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
+// Opens a regular file to read it, or gives an error code.
+Error open_to_read(const std::filesystem::path& path, std::ifstream& in) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return ERR_FILE_NOT_FOUND;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return ERR_FILE_CANT_OPEN;
+  in.open(path, std::ios::binary);
+  return in ? OK : ERR_FILE_CANT_OPEN;
+}
+
+// The bytes of a file, or an error code.
+Error read_file(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
+  std::ifstream in;
+  if (const Error e = open_to_read(path, in); e != OK) return e;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) return ERR_FILE_CANT_READ;
   return OK;
@@ -168,16 +174,12 @@ std::shared_ptr<OggStream> OggStream::open(const std::filesystem::path& path, Er
   // holds the identification header, the last page the length. An Ogg page is at most 65307 bytes.
   constexpr std::size_t PAGE_HEADER = 27;
   constexpr std::size_t LONGEST_PAGE = PAGE_HEADER + 255 + 255 * 255;
+  std::ifstream in;
+  if (const Error e = open_to_read(path, in); e != OK) {
+    set_error(error, e);
+    return nullptr;
+  }
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    set_error(error, ERR_FILE_NOT_FOUND);
-    return nullptr;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    set_error(error, ERR_FILE_CANT_OPEN);
-    return nullptr;
-  }
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec) {
     set_error(error, ERR_FILE_CANT_READ);

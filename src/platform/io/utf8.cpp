@@ -91,25 +91,55 @@ std::string_view utf8_without_cut_end(std::string_view text) {
   return text;
 }
 
+char32_t next_code_point(std::string_view text, std::size_t& i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  std::size_t extra = 0;
+  char32_t code = 0;
+  if (c < 0x80) {
+    ++i;
+    return c;
+  }
+  if ((c & 0xE0) == 0xC0) {
+    extra = 1;
+    code = c & 0x1F;
+  } else if ((c & 0xF0) == 0xE0) {
+    extra = 2;
+    code = c & 0x0F;
+  } else if ((c & 0xF8) == 0xF0) {
+    extra = 3;
+    code = c & 0x07;
+  } else {
+    ++i;
+    return U'\uFFFD';
+  }
+  if (text.size() - i <= extra) {
+    ++i;
+    return U'\uFFFD';
+  }
+  for (std::size_t k = 1; k <= extra; ++k) {
+    const auto next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0) != 0x80) {
+      ++i;
+      return U'\uFFFD';
+    }
+    code = (code << 6) | (next & 0x3F);
+  }
+  i += extra + 1;
+  return code;
+}
+
 std::u32string utf8_code_points(std::string_view text) {
   std::u32string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t length = c < 0x80            ? 1
-                               : (c & 0xE0) == 0xC0 ? 2
-                               : (c & 0xF0) == 0xE0 ? 3
-                               : (c & 0xF8) == 0xF0 ? 4
-                                                    : 0;
-    if (length == 0 || i + length > text.size() || !is_valid_utf8(text.substr(i, length))) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    const char32_t code = next_code_point(text, i);
+    // Overlong forms and surrogates, which decode but are not well formed, count as damaged too.
+    if (code != U'\uFFFD' && !is_valid_utf8(text.substr(start, i - start))) {
       out.push_back(U'\uFFFD');
-      ++i;
+      i = start + 1;
       continue;
     }
-    char32_t code = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
-    for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     out.push_back(code);
-    i += length;
   }
   return out;
 }

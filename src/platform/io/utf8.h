@@ -22,6 +22,10 @@ std::string_view utf8_without_cut_end(std::string_view text);
 // The first `maxChars` characters (code points) of UTF-8 text; all of it when it has no more.
 std::string_view utf8_first_chars(std::string_view text, std::size_t maxChars);
 
+// The code point of UTF-8 text at byte i, moving i past it; a damaged sequence gives U+FFFD and
+// moves on by one byte.
+char32_t next_code_point(std::string_view text, std::size_t& i);
+
 // The characters (code points) of UTF-8 text; a byte that starts no well-formed character gives
 // U+FFFD in its place.
 std::u32string utf8_code_points(std::string_view text);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/io/log.h"
+#include "platform/io/utf8.h"
 
 namespace platform {
 
@@ -21,42 +22,6 @@ constexpr char32_t REPLACEMENT = 0xFFFD;
 
 }  // namespace
 
-char32_t next_code_point(std::string_view text, std::size_t& i) {
-  const auto c = static_cast<unsigned char>(text[i]);
-  std::size_t extra = 0;
-  char32_t code = 0;
-  if (c < 0x80) {
-    ++i;
-    return c;
-  }
-  if ((c & 0xE0) == 0xC0) {
-    extra = 1;
-    code = c & 0x1F;
-  } else if ((c & 0xF0) == 0xE0) {
-    extra = 2;
-    code = c & 0x0F;
-  } else if ((c & 0xF8) == 0xF0) {
-    extra = 3;
-    code = c & 0x07;
-  } else {
-    ++i;
-    return REPLACEMENT;
-  }
-  if (text.size() - i <= extra) {
-    ++i;
-    return REPLACEMENT;
-  }
-  for (std::size_t k = 1; k <= extra; ++k) {
-    const auto next = static_cast<unsigned char>(text[i + k]);
-    if ((next & 0xC0) != 0x80) {
-      ++i;
-      return REPLACEMENT;
-    }
-    code = (code << 6) | (next & 0x3F);
-  }
-  i += extra + 1;
-  return code;
-}
 
 std::string default_font_path(bool bold) {
   return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"

@@ -9,14 +9,11 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/io/utf8.h"
 #include "platform/render/canvas.h"
 #include "platform/render/image.h"
 
 namespace platform {
-
-// The code point of UTF-8 text at byte i, moving i past it; a damaged sequence gives U+FFFD and
-// moves on by one byte.
-char32_t next_code_point(std::string_view text, std::size_t& i);
 
 // The DejaVu font files the game draws its texts with.
 std::string default_font_path(bool bold = false);
